@@ -1,0 +1,6 @@
+#include "run.h"
+
+int main() {
+  vantix::run();
+  return 0;
+}

@@ -1,0 +1,19 @@
+import { fileURLToPath, URL } from 'node:url'
+import { defineConfig } from 'vitest/config'
+import vue from '@vitejs/plugin-vue'
+import tailwindcss from '@tailwindcss/vite'
+
+export default defineConfig({
+  plugins: [vue(), tailwindcss()],
+  resolve: {
+    alias: { '@': fileURLToPath(new URL('./', import.meta.url)) },
+  },
+  server: { port: 5173, strictPort: true },
+  // The desktop web view is Chromium 102: lower modern CSS (oklch, color-mix, nesting) for it.
+  build: { outDir: 'dist', emptyOutDir: true, target: 'chrome102', cssTarget: 'chrome102' },
+  test: {
+    environment: 'happy-dom',
+    include: ['**/*.test.ts'],
+    exclude: ['node_modules/**', 'dist/**'],
+  },
+})
