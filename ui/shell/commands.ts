@@ -1,0 +1,31 @@
+import { invoke } from './bridge'
+
+/** Saves `url` as `filename` in `destFolder` (null: the Downloads folder); resolves with the saved path. */
+export function downloadFile(args: { url: string; filename: string; destFolder: string | null }): Promise<string> {
+  return invoke<string>('download_file', args)
+}
+
+/** Saves `url` into the temporary samples folder, reusing a file of the same name; resolves with its path. */
+export function downloadToTemp(args: { url: string; filename: string; sampleId: string }): Promise<string> {
+  return invoke<string>('download_to_temp', args)
+}
+
+/** Empties the temporary samples folder. */
+export async function clearTempCache(): Promise<void> {
+  await invoke('clear_temp_cache')
+}
+
+/** Shows the file selected in the system file manager. */
+export async function revealInFolder(path: string): Promise<void> {
+  await invoke('reveal_in_folder', { path })
+}
+
+/** Writes title, artist and a link back to the sample into the audio file's tags. */
+export async function writeAudioMetadata(args: {
+  filePath: string
+  title: string
+  artist: string
+  sampleId: string
+}): Promise<void> {
+  await invoke('write_audio_metadata', args)
+}
