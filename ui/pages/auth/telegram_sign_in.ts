@@ -1,0 +1,66 @@
+import { apiClient } from '@/api'
+
+export const TELEGRAM_POLL_MS = 2000
+export const TELEGRAM_MAX_POLLS = 300
+
+export type TelegramAttempt = { deepLink: string; sessionToken: string }
+
+export type TelegramOutcome =
+  | { kind: 'authorized'; accessToken: string; refreshToken: string }
+  | { kind: 'linked'; accountId: string | number }
+  | { kind: 'error'; message: string }
+
+export const TELEGRAM_START_FAILED = 'Не удалось начать авторизацию через Telegram. Попробуйте ещё раз.'
+export const TELEGRAM_TIMED_OUT = 'Время ожидания Telegram авторизации истекло. Попробуйте ещё раз.'
+
+/** Asks the server for a sign-in attempt; null when it hands out none. */
+export async function startTelegramAttempt(): Promise<TelegramAttempt | null> {
+  const { data, error } = await apiClient.GET('/api/v1/auth/telegram-auth-token').catch(() => ({
+    data: undefined,
+    error: true,
+  }))
+  if (error || !data?.deep_link || !data.session_token) return null
+  return { deepLink: data.deep_link, sessionToken: data.session_token }
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
+
+type StatusAnswer = {
+  status?: string
+  tokens?: { access_token: string; refresh_token: string } | null
+  telegram_linked_account_id?: string | number | null
+}
+
+function decide(answer: StatusAnswer): TelegramOutcome {
+  switch (answer.status) {
+    case 'authorized':
+      return answer.tokens
+        ? { kind: 'authorized', accessToken: answer.tokens.access_token, refreshToken: answer.tokens.refresh_token }
+        : { kind: 'error', message: 'Telegram авторизация не вернула токены. Попробуйте ещё раз.' }
+    case 'linked':
+      return answer.telegram_linked_account_id != null
+        ? { kind: 'linked', accountId: answer.telegram_linked_account_id }
+        : { kind: 'error', message: 'Не удалось получить идентификатор Telegram для регистрации.' }
+    case 'expired':
+      return { kind: 'error', message: 'Сессия Telegram истекла. Попробуйте ещё раз.' }
+    default:
+      return { kind: 'error', message: 'Неизвестный статус Telegram авторизации.' }
+  }
+}
+
+/**
+ * Polls the attempt one call after another, 2 s apart, up to 300 times. Failed calls,
+ * empty answers, "pending" and "not_found" keep waiting; any other status decides.
+ */
+export async function waitForTelegram(sessionToken: string): Promise<TelegramOutcome> {
+  for (let poll = 0; poll < TELEGRAM_MAX_POLLS; poll++) {
+    await sleep(TELEGRAM_POLL_MS)
+    const answer = await apiClient
+      .GET('/api/v1/auth/telegram-auth-status', { params: { query: { session_token: sessionToken } } })
+      .then(({ data }) => data as StatusAnswer | undefined)
+      .catch(() => undefined)
+    if (!answer?.status || answer.status === 'pending' || answer.status === 'not_found') continue
+    return decide(answer)
+  }
+  return { kind: 'error', message: TELEGRAM_TIMED_OUT }
+}
