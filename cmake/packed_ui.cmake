@@ -6,13 +6,14 @@ set(VANTIX_UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
 file(GLOB_RECURSE vantix_ui_sources CONFIGURE_DEPENDS
   ${VANTIX_UI_DIR}/app/* ${VANTIX_UI_DIR}/api/* ${VANTIX_UI_DIR}/stores/* ${VANTIX_UI_DIR}/components/*
   ${VANTIX_UI_DIR}/adapters/* ${VANTIX_UI_DIR}/pages/* ${VANTIX_UI_DIR}/shell/* ${VANTIX_UI_DIR}/public/*)
-list(FILTER vantix_ui_sources EXCLUDE REGEX "\\.test\\.ts$")
+list(FILTER vantix_ui_sources EXCLUDE REGEX "(\\.test\\.ts|/api/schema\\.d\\.ts)$")
 
 add_custom_command(
   OUTPUT ${VANTIX_UI_DIST}/index.html
   COMMAND npm run build --silent -- --outDir ${VANTIX_UI_DIST} --emptyOutDir --logLevel warn
   WORKING_DIRECTORY ${VANTIX_UI_DIR}
   DEPENDS ${vantix_ui_sources} ${VANTIX_UI_DIR}/index.html ${VANTIX_UI_DIR}/vite.config.ts ${VANTIX_UI_DIR}/package.json
+          ${VANTIX_UI_DIR}/.env ${PROJECT_SOURCE_DIR}/api/openapi.yaml
   COMMENT "Building the UI"
   VERBATIM)
 add_custom_target(vantix-ui-dist DEPENDS ${VANTIX_UI_DIST}/index.html)

@@ -3,7 +3,7 @@ import { defineStore } from 'pinia'
 import { accessToken, apiClient, clearTokens, getAccessToken, setTokens } from '@/api'
 import { clearCache, readCache, setCache } from './profile_cache'
 import { runTelegramLinkFlow } from './telegram_link_flow'
-import type { Role, UserRecord } from './user_record'
+import type { UserRecord } from './user_record'
 
 const SIGN_IN_FAILED = 'Неверный email или пароль'
 const SIGN_UP_FAILED = 'Ошибка регистрации'
@@ -16,7 +16,7 @@ export const useSessionStore = defineStore('session', () => {
 
   const hasToken = computed(() => accessToken.value !== null)
   const loggedIn = computed(() => hasToken.value && user.value !== null)
-  const role = computed<Role | string>(() => user.value?.role || 'user')
+  const role = computed<string>(() => user.value?.role || 'user')
   const isAdmin = computed(() => role.value === 'admin')
   const isArtist = computed(() => ['artist', 'partner', 'admin'].includes(role.value))
   const isModerator = computed(() => ['moderator', 'admin'].includes(role.value))
@@ -27,7 +27,7 @@ export const useSessionStore = defineStore('session', () => {
     if (!getAccessToken()) return
     const { data } = await apiClient.GET('/api/v1/users/me')
     if (!data) return
-    user.value = data as UserRecord
+    user.value = data
     setCache(data)
   }
 
@@ -67,7 +67,7 @@ export const useSessionStore = defineStore('session', () => {
     email: string,
     password: string,
     username: string,
-    telegramLinkedAccountId?: string | number | null,
+    telegramLinkedAccountId?: string | null,
   ): Promise<boolean> {
     isLoading.value = true
     error.value = null
@@ -78,7 +78,7 @@ export const useSessionStore = defineStore('session', () => {
         username,
         ...(telegramLinkedAccountId != null ? { telegram_linked_account_id: telegramLinkedAccountId } : {}),
       }
-      const { data, error: failure } = await apiClient.POST('/api/v1/auth/signup', { body: body as never })
+      const { data, error: failure } = await apiClient.POST('/api/v1/auth/signup', { body })
       if (failure || !data) {
         error.value = SIGN_UP_FAILED
         return false
@@ -101,7 +101,7 @@ export const useSessionStore = defineStore('session', () => {
   async function updateUsername(username: string): Promise<boolean> {
     const { data } = await apiClient.PATCH('/api/v1/users/me', { body: { username } })
     if (!data) return false
-    user.value = data as UserRecord
+    user.value = data
     return true
   }
 
@@ -117,7 +117,7 @@ export const useSessionStore = defineStore('session', () => {
     if (!upload.ok) return false
     const { data } = await apiClient.POST('/api/v1/users/me/avatar', { body: { object_key: target.object_key } })
     if (!data) return false
-    user.value = data as UserRecord
+    user.value = data
     return true
   }
 

@@ -7,7 +7,7 @@ export type TelegramAttempt = { deepLink: string; sessionToken: string }
 
 export type TelegramOutcome =
   | { kind: 'authorized'; accessToken: string; refreshToken: string }
-  | { kind: 'linked'; accountId: string | number }
+  | { kind: 'linked'; accountId: string }
   | { kind: 'error'; message: string }
 
 export const TELEGRAM_START_FAILED = 'Не удалось начать авторизацию через Telegram. Попробуйте ещё раз.'
@@ -28,7 +28,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 type StatusAnswer = {
   status?: string
   tokens?: { access_token: string; refresh_token: string } | null
-  telegram_linked_account_id?: string | number | null
+  telegram_linked_account_id?: string | null
 }
 
 function decide(answer: StatusAnswer): TelegramOutcome {
