@@ -13,6 +13,7 @@ export default defineConfig({
   build: { outDir: 'dist', emptyOutDir: true, target: 'chrome102', cssTarget: 'chrome102' },
   test: {
     environment: 'happy-dom',
+    environmentOptions: { happyDOM: { url: 'http://127.0.0.1:4173/' } },
     include: ['**/*.test.ts'],
     exclude: ['node_modules/**', 'dist/**'],
   },
