@@ -23,12 +23,12 @@ const json = (status: number, body: unknown) =>
 
 const isRefresh = (r: Request) => new URL(r.url).pathname === '/api/v1/auth/refresh'
 
-let assign: ReturnType<typeof vi.fn>
+let assign: ReturnType<typeof vi.fn<(url: string | URL) => void>>
 
 beforeEach(() => {
   localStorage.clear()
   setTokens(null, null)
-  assign = vi.fn()
+  assign = vi.fn<(url: string | URL) => void>()
   vi.spyOn(window.location, 'assign').mockImplementation(assign)
 })
 
