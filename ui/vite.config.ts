@@ -14,6 +14,8 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     environmentOptions: { happyDOM: { url: 'http://127.0.0.1:4173/' } },
+    // The first test of a file compiles the lazily loaded pages it visits.
+    testTimeout: 20_000,
     include: ['**/*.test.ts'],
     exclude: ['node_modules/**', 'dist/**'],
   },
