@@ -1,8 +1,9 @@
+import { useDockPlayerStore } from '@/stores/dock_player'
 import type { NavigationEffects } from './router/after_each'
 
-// What every completed navigation does besides rendering; the docked player and the
-// analytics counter plug in here when they land.
+// What every completed navigation does besides rendering; the analytics counter plugs
+// in here when it lands.
 export const navigationEffects: NavigationEffects = {
-  resetDockPlayer: () => {},
+  resetDockPlayer: () => useDockPlayerStore().reset(),
   reachGoal: () => {},
 }

@@ -1,6 +1,8 @@
 import { computed, ref } from 'vue'
 import { defineStore } from 'pinia'
 import { accessToken, apiClient, clearTokens, getAccessToken, setTokens } from '@/api'
+import { toggleFavoriteCopies } from './favorite_copies'
+import { pagedSampleList } from './paged_sample_list'
 import { clearCache, readCache, setCache } from './profile_cache'
 import { runTelegramLinkFlow } from './telegram_link_flow'
 import type { UserRecord } from './user_record'
@@ -22,6 +24,9 @@ export const useSessionStore = defineStore('session', () => {
   const isModerator = computed(() => ['moderator', 'admin'].includes(role.value))
   const isPartner = computed(() => ['partner', 'admin'].includes(role.value))
   const telegramLinked = computed(() => user.value?.telegram_linked ?? false)
+
+  const favoritesList = pagedSampleList('/api/v1/users/me/favorites')
+  const downloadsList = pagedSampleList('/api/v1/users/me/downloads')
 
   async function loadProfile(): Promise<void> {
     if (!getAccessToken()) return
@@ -95,6 +100,8 @@ export const useSessionStore = defineStore('session', () => {
   function logout(): void {
     clearTokens()
     user.value = null
+    favoritesList.items.value = []
+    downloadsList.items.value = []
     clearCache()
   }
 
@@ -132,6 +139,13 @@ export const useSessionStore = defineStore('session', () => {
     return runTelegramLinkFlow(loadProfile)
   }
 
+  const fetchFavorites = (page = 1) => favoritesList.fetchPage(page)
+  const fetchDownloads = (page = 1) => downloadsList.fetchPage(page)
+
+  function toggleFavorite(id: string): Promise<void> {
+    return toggleFavoriteCopies(id, [favoritesList.items.value, downloadsList.items.value])
+  }
+
   return {
     user,
     isLoading,
@@ -154,5 +168,14 @@ export const useSessionStore = defineStore('session', () => {
     uploadAvatar,
     deleteAvatar,
     startTelegramLinkFlow,
+    favorites: favoritesList.items,
+    favoritesPage: favoritesList.page,
+    favoritesTotal: favoritesList.total,
+    downloads: downloadsList.items,
+    downloadsPage: downloadsList.page,
+    downloadsTotal: downloadsList.total,
+    fetchFavorites,
+    fetchDownloads,
+    toggleFavorite,
   }
 })

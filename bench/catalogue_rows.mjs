@@ -1,0 +1,138 @@
+// Renders 1,000 sample rows with waveforms in Chromium and measures frame times while
+// scrolling them, beside a plain HTML list of the same rows as the reference.
+// Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh)
+import { spawn } from 'node:child_process'
+import fs from 'node:fs'
+import net from 'node:net'
+import os from 'node:os'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { chromium } from 'playwright-core'
+
+const ROWS = 1000
+const PEAKS = 200
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
+const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address()
+      server.close(() => resolve(port))
+    })
+  })
+}
+
+function samples() {
+  return Array.from({ length: ROWS }, (_, i) => ({
+    id: `bench-${String(i).padStart(4, '0')}-0000-0000`,
+    title: `Bench_sample_${i}_warm_pad`,
+    sample_type: 'loop',
+    bpm: 80 + (i % 90),
+    key: ['C', 'Am', 'F#', 'Dm'][i % 4],
+    duration_seconds: 4 + (i % 20),
+    waveform_peaks: Array.from({ length: PEAKS }, (_, j) => Math.abs(Math.sin((i + 1) * j * 0.05)) * 255),
+    stream_url: `http://127.0.0.1:1/none-${i}.mp3`,
+    file_path: `bench/${i}.wav`,
+    sample_pack: { id: `pack-${i % 12}`, title: `Bench pack ${i % 12}`, cover_url: null },
+    tags: [
+      { id: 1, name: 'trap', category: 'genre' },
+      { id: 2, name: 'piano', category: 'instrument' },
+      { id: 3, name: 'dark', category: 'mood' },
+    ],
+    is_favorite: false,
+  }))
+}
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b)
+  const at = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))]
+  return { frames: s.length, median: at(0.5), p95: at(0.95), max: s[s.length - 1] }
+}
+const fmt = (o) => `median ${o.median.toFixed(1)} ms, p95 ${o.p95.toFixed(1)} ms, max ${o.max.toFixed(1)} ms over ${o.frames} frames`
+
+// Scrolls the page's main scrolling area top to bottom and back, recording frame intervals.
+async function scrollFrames(page, selector) {
+  return page.evaluate(async (sel) => {
+    const area = document.querySelector(sel) ?? document.scrollingElement
+    const frames = []
+    let last = performance.now()
+    const step = Math.max(40, area.scrollHeight / 240)
+    for (let dir of [1, -1]) {
+      for (let i = 0; i < 240; i++) {
+        area.scrollTop += dir * step
+        await new Promise((r) => requestAnimationFrame(r))
+        const now = performance.now()
+        frames.push(now - last)
+        last = now
+      }
+    }
+    return frames
+  }, selector)
+}
+
+const port = await freePort()
+const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vantix-bench-'))
+const service = spawn(path.join(build, 'bin/vantix-service'), ['--host', '127.0.0.1', '--port', String(port), '--data', data, '--web-root', path.join(build, 'ui-dist')], {
+  stdio: 'ignore',
+  detached: true,
+})
+const origin = `http://127.0.0.1:${port}`
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
+try {
+  for (let i = 0; i < 100; i++) {
+    try {
+      if ((await fetch(origin)).ok) break
+    } catch {
+      /* starting */
+    }
+    await new Promise((r) => setTimeout(r, 200))
+  }
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+  const body = JSON.stringify({ items: samples(), page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
+  let answeredAt = 0
+  await page.route('**/api/v1/**', async (route) => {
+    const u = new URL(route.request().url())
+    if (u.pathname === '/api/v1/samples') {
+      answeredAt = await page.evaluate(() => performance.now()).catch(() => 0)
+      return route.fulfill({ contentType: 'application/json', body })
+    }
+    if (u.pathname === '/api/v1/tags') return route.fulfill({ contentType: 'application/json', body: '{"items":[],"page":1,"total":0,"limit":100}' })
+    return route.fulfill({ status: 404, contentType: 'application/json', body: '{"detail":"Not found"}' })
+  })
+
+  await page.goto(`${origin}/search?q=bench`)
+  await page.waitForFunction((n) => document.querySelectorAll('[data-asset-item]').length === n, ROWS, { timeout: 120_000 })
+  const rowsAt = await page.evaluate(() => performance.now())
+  await page.waitForFunction((n) => document.querySelectorAll('[data-testid="waveform"] canvas').length >= n, ROWS, { timeout: 120_000, polling: 50 })
+  const wavesAt = await page.evaluate(() => performance.now())
+  const appFrames = stats(await scrollFrames(page, '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'))
+
+  // Reference: the same rows as plain HTML, no framework and no waveforms.
+  const plain = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+  await plain.setContent('<div id="list" style="height:100vh;overflow:auto;font:14px sans-serif;background:#09090b;color:#fafafa"></div>')
+  const plainRender = await plain.evaluate((rows) => {
+    const t0 = performance.now()
+    document.getElementById('list').innerHTML = rows
+      .map((s) => `<div style="display:flex;gap:12px;padding:8px;border-bottom:1px solid #27272a"><b>${s.title}</b><span>${s.sample_pack.title}</span><span>${s.bpm} BPM</span><span>${s.key}</span></div>`)
+      .join('')
+    document.body.offsetHeight
+    return new Promise((r) => requestAnimationFrame(() => r(performance.now() - t0)))
+  }, samples())
+  const plainFrames = stats(await scrollFrames(plain, '#list'))
+
+  console.log(`catalogue rows benchmark (${ROWS} rows, ${PEAKS} peaks each, Chromium headless)`)
+  console.log(`  app: answer → ${ROWS} rows in the page:       ${(rowsAt - answeredAt).toFixed(0)} ms`)
+  console.log(`  app: answer → ${ROWS} waveforms drawn:        ${(wavesAt - answeredAt).toFixed(0)} ms`)
+  console.log(`  reference: plain HTML list of ${ROWS} rows:   ${plainRender.toFixed(0)} ms`)
+  console.log(`  app: frame times while scrolling:       ${fmt(appFrames)}`)
+  console.log(`  reference: frame times while scrolling: ${fmt(plainFrames)}`)
+} finally {
+  await browser.close()
+  try {
+    process.kill(-service.pid, 'SIGTERM')
+  } catch {
+    /* gone */
+  }
+  fs.rmSync(data, { recursive: true, force: true })
+}

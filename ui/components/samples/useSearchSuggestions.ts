@@ -1,0 +1,50 @@
+import { ref, watch, type Ref } from 'vue'
+import { useDebounceFn } from '@vueuse/core'
+import { apiClient } from '@/api'
+import type { Tag } from '@/stores/catalog_types'
+
+export const SUGGEST_DELAY_MS = 250
+
+export type Suggestion = { kind: 'tag'; tag: Tag; label: string } | { kind: 'sample'; id: string; label: string }
+
+// Autocomplete for the search field: tags first, then sample titles.
+export function useSearchSuggestions(text: Ref<string>) {
+  const entries = ref<Suggestion[]>([])
+  const loading = ref(false)
+  const open = ref(false)
+  let latest = 0
+
+  const lookup = useDebounceFn(async (value: string) => {
+    const q = value.trim()
+    const mine = ++latest
+    if (q.length < 2) {
+      entries.value = []
+      open.value = false
+      return
+    }
+    loading.value = true
+    open.value = true
+    try {
+      const { data } = await apiClient.GET('/api/v1/samples/autocomplete', { params: { query: { q, limit: 10 } } })
+      if (mine !== latest) return
+      const tags = ((data?.tags ?? []) as Tag[]).map((tag) => ({ kind: 'tag' as const, tag, label: `#${tag.name}` }))
+      const samples = (data?.samples ?? []).map((s) => ({ kind: 'sample' as const, id: String(s.id), label: String(s.title ?? '') }))
+      entries.value = [...tags, ...samples]
+    } catch {
+      if (mine === latest) entries.value = []
+    } finally {
+      if (mine === latest) {
+        loading.value = false
+        open.value = entries.value.length > 0
+      }
+    }
+  }, SUGGEST_DELAY_MS)
+
+  watch(text, (value) => void lookup(value))
+
+  function hide() {
+    open.value = false
+  }
+
+  return { entries, loading, open, hide }
+}

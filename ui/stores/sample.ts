@@ -1,0 +1,137 @@
+import { computed, ref, shallowRef } from 'vue'
+import { defineStore } from 'pinia'
+import { apiClient } from '@/api'
+import type { Sample, Tag } from './catalog_types'
+import { toggleFavoriteCopies } from './favorite_copies'
+import type { SampleSearchFilters } from '@/components/samples/filter_model'
+
+export interface SampleQuery extends SampleSearchFilters {
+  page?: number
+  limit?: number
+}
+
+export const useSampleStore = defineStore('sample', () => {
+  const samples = ref<Sample[]>([])
+  const suggestedTags = ref<Tag[]>([])
+  const isLoading = ref(false)
+  const error = ref<string | null>(null)
+  const page = ref(1)
+  const totalPages = ref(0)
+  const total = ref(0)
+  const lastQuery = shallowRef<SampleQuery>({})
+  let search: AbortController | null = null
+  let generation = 0
+  let loadingMore = false
+
+  const canLoadMore = computed(() => page.value < totalPages.value)
+
+  function request(query: SampleQuery, signal?: AbortSignal) {
+    return apiClient.GET('/api/v1/samples', { params: { query }, signal })
+  }
+
+  function take(data: { items?: unknown[]; suggested_tags?: unknown[]; page?: number; total_pages?: number; total?: number }) {
+    suggestedTags.value = (data.suggested_tags ?? []) as Tag[]
+    page.value = data.page ?? page.value
+    totalPages.value = data.total_pages ?? totalPages.value
+    total.value = data.total ?? total.value
+  }
+
+  async function searchSamples(query: SampleQuery) {
+    search?.abort()
+    const controller = new AbortController()
+    search = controller
+    const mine = ++generation
+    isLoading.value = true
+    error.value = null
+    lastQuery.value = { ...query }
+    try {
+      const { data, error: failure } = await request(query, controller.signal)
+      if (mine !== generation) return
+      if (failure || !data) error.value = 'Failed to load samples'
+      else {
+        samples.value = (data.items ?? []) as Sample[]
+        take(data)
+      }
+    } catch {
+      // superseded searches end here silently; the newer one owns the state
+      if (mine === generation) error.value = 'Failed to load samples'
+    } finally {
+      if (mine === generation) {
+        isLoading.value = false
+        search = null
+      }
+    }
+  }
+
+  async function loadMore() {
+    if (!canLoadMore.value || search || loadingMore) return
+    loadingMore = true
+    const mine = generation
+    try {
+      const { data } = await request({ ...lastQuery.value, page: page.value + 1 })
+      if (mine !== generation || !data) return
+      samples.value = [...samples.value, ...((data.items ?? []) as Sample[])]
+      take(data)
+    } catch {
+      // a failed next page changes nothing
+    } finally {
+      loadingMore = false
+    }
+  }
+
+  async function getSample(id: string): Promise<Sample | null> {
+    try {
+      const { data } = await apiClient.GET('/api/v1/samples/{sample_id}', { params: { path: { sample_id: id } } })
+      return (data as Sample | undefined) ?? null
+    } catch {
+      return null
+    }
+  }
+
+  async function getSimilarSamples(id: string, limit = 8): Promise<Sample[]> {
+    try {
+      const { data } = await apiClient.GET('/api/v1/samples/{sample_id}/similar', {
+        params: { path: { sample_id: id }, query: { limit } },
+      })
+      return (data?.items ?? []) as Sample[]
+    } catch {
+      return []
+    }
+  }
+
+  async function toggleFavorite(id: string) {
+    const copy = samples.value.find((s) => s.id === id)
+    if (copy) await toggleFavoriteCopies(id, [[copy]])
+  }
+
+  // Browser download path: the server hands out a short-lived address that the page opens.
+  async function downloadInBrowser(sample: Sample) {
+    const { data } = await apiClient.GET('/api/v1/samples/{sample_id}/download', { params: { path: { sample_id: sample.id } } })
+    if (!data?.download_url) return
+    const link = document.createElement('a')
+    link.href = data.download_url
+    link.download = sample.title || `sample-${sample.id.slice(0, 8)}`
+    link.rel = 'noopener'
+    document.body.appendChild(link)
+    link.click()
+    link.remove()
+  }
+
+  return {
+    samples,
+    suggestedTags,
+    isLoading,
+    error,
+    page,
+    totalPages,
+    total,
+    lastQuery,
+    canLoadMore,
+    searchSamples,
+    loadMore,
+    getSample,
+    getSimilarSamples,
+    toggleFavorite,
+    downloadInBrowser,
+  }
+})
