@@ -9,12 +9,16 @@ export interface Desktop extends Started {
   page: Page
   home: string
   env: NodeJS.ProcessEnv
+  /** The DevTools address of the window. */
+  endpoint: string
 }
 
 export interface DesktopOptions {
   env?: NodeJS.ProcessEnv
   // Reuse the folders of an earlier run (a restart of the same user).
   home?: string
+  // Another copy of the app (the updater replaces the executable it runs from).
+  executable?: string
 }
 
 export function desktopFolders(home: string): NodeJS.ProcessEnv {
@@ -30,6 +34,26 @@ export function desktopFolders(home: string): NodeJS.ProcessEnv {
   return env
 }
 
+// Attaches over the DevTools protocol to the window page served at `endpoint`, once it
+// is there (also after the app has restarted itself); `alive` throws when waiting is futile.
+export async function attachWindow(
+  endpoint: string,
+  alive: () => void = () => {},
+): Promise<{ browser: Browser; page: Page }> {
+  await waitFor(
+    'the desktop window',
+    async () => {
+      alive()
+      const list = (await (await fetch(`${endpoint}/json/list`)).json()) as { type: string }[]
+      return list.some((t) => t.type === 'page') ? true : undefined
+    },
+    60_000,
+  )
+  const browser = await chromium.connectOverCDP(endpoint, { noDefaults: true } as never)
+  const page = await waitFor('the window page', async () => browser.contexts()[0]?.pages()[0])
+  return { browser, page }
+}
+
 // Starts the desktop app in a real window (under the test session's X display)
 // with fresh user folders, and attaches to its page over the DevTools protocol.
 export async function startDesktop(options: DesktopOptions = {}): Promise<Desktop> {
@@ -43,25 +67,18 @@ export async function startDesktop(options: DesktopOptions = {}): Promise<Deskto
     QTWEBENGINE_DISABLE_SANDBOX: '1',
     ...options.env,
   }
-  const proc = start(path.join(binDir, 'vantix'), [], env)
+  const proc = start(options.executable ?? path.join(binDir, 'vantix'), [], env)
   const endpoint = `http://127.0.0.1:${port}`
-  await waitFor(
-    'the desktop window',
-    async () => {
-      if (proc.child.exitCode !== null) throw new Error(`vantix exited early:\n${proc.output()}`)
-      const list = (await (await fetch(`${endpoint}/json/list`)).json()) as { type: string }[]
-      return list.some((t) => t.type === 'page') ? true : undefined
-    },
-    60_000,
-  )
-  const browser = await chromium.connectOverCDP(endpoint, { noDefaults: true } as never)
-  const page = await waitFor('the window page', async () => browser.contexts()[0]?.pages()[0])
+  const { browser, page } = await attachWindow(endpoint, () => {
+    if (proc.child.exitCode !== null) throw new Error(`vantix exited early:\n${proc.output()}`)
+  })
   return {
     ...proc,
     browser,
     page,
     home,
     env,
+    endpoint,
     stop: async () => {
       await browser.close().catch(() => undefined)
       await proc.stop()

@@ -1,5 +1,5 @@
 // Retires any earlier, caching service worker of this site: it takes over at once,
-// removes itself, reloads the windows it controls and drops every cache, so the site
+// removes itself, reloads the windows it controlled and drops every cache, so the site
 // runs without a service worker afterwards.
 self.addEventListener('install', () => {
   self.skipWaiting()
@@ -8,8 +8,9 @@ self.addEventListener('install', () => {
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
-      await self.registration.unregister()
+      // Listed before unregistering: once unregistered, Chromium reports no controlled windows.
       const windows = await self.clients.matchAll({ type: 'window' })
+      await self.registration.unregister()
       for (const client of windows) client.navigate(client.url).catch(() => undefined)
       try {
         const names = await caches.keys()
