@@ -41,7 +41,7 @@ describe('service worker of the web build', () => {
 
       // Documents created in the window: the page itself, then the worker's reload.
       let documents = 0
-      page.on('framenavigated', (frame) => frame === page.mainFrame() && (documents += 1))
+      page.on('request', (request) => request.isNavigationRequest() && request.frame() === page.mainFrame() && (documents += 1))
       await page.goto(`${service.origin}/`)
       await page.waitForFunction(async () => {
         const registrations = await navigator.serviceWorker.getRegistrations()
@@ -61,7 +61,7 @@ describe('service worker of the web build', () => {
     try {
       const page = await browser.newPage()
       let documents = 0
-      page.on('framenavigated', (frame) => frame === page.mainFrame() && (documents += 1))
+      page.on('request', (request) => request.isNavigationRequest() && request.frame() === page.mainFrame() && (documents += 1))
       await page.goto(`${service.origin}/`)
       // Time for the worker to install, activate and remove itself.
       await page.waitForTimeout(2000)
