@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 namespace vantix {
 
@@ -11,6 +13,18 @@ struct WindowState {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool maximized = false;
+
+  bool operator==(const WindowState&) const = default;
 };
+
+// "window_state.json" in the folder "vantix" of the user's configuration
+// folder, or of the temporary folder when there is none.
+std::filesystem::path get_state_path();
+
+// None when the file is missing, unreadable or not exactly a WindowState.
+std::optional<WindowState> load_window_state();
+
+// Failures are ignored: a lost save only means the next start uses defaults.
+void save_window_state(const WindowState& state);
 
 }  // namespace vantix

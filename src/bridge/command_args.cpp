@@ -1,0 +1,29 @@
+#include "bridge/command_args.h"
+
+namespace vantix::bridge {
+
+CommandArgs::CommandArgs(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
+
+std::expected<void, std::string> CommandArgs::check_object() const {
+  if (args_.is_object() || args_.is_null()) return {};
+  return std::unexpected(command_ + ": arguments must be a JSON object");
+}
+
+std::expected<std::string, std::string> CommandArgs::required_string(std::string_view key) const {
+  auto value = optional_string(key);
+  if (!value) return std::unexpected(value.error());
+  if (!*value) return std::unexpected(command_ + ": missing argument \"" + std::string(key) + "\"");
+  return std::move(**value);
+}
+
+std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(std::string_view key) const {
+  if (auto checked = check_object(); !checked) return std::unexpected(checked.error());
+  if (args_.is_null()) return std::nullopt;
+  auto found = args_.find(key);
+  if (found == args_.end() || found->is_null()) return std::nullopt;
+  if (!found->is_string())
+    return std::unexpected(command_ + ": argument \"" + std::string(key) + "\" must be a string");
+  return found->get<std::string>();
+}
+
+}  // namespace vantix::bridge

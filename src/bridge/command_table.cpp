@@ -1,0 +1,93 @@
+#include "bridge/command_table.h"
+
+#include <array>
+#include <utility>
+
+#include "audio_metadata/write_audio_metadata.h"
+#include "bridge/command_args.h"
+#include "bridge/path_text.h"
+#include "download_manager/download_commands.h"
+
+namespace vantix::bridge {
+namespace {
+
+Result path_result(const std::expected<std::filesystem::path, std::string>& outcome) {
+  if (!outcome) return std::unexpected(outcome.error());
+  return Json(path_text(*outcome));
+}
+
+Result null_result(const std::expected<void, std::string>& outcome) {
+  if (!outcome) return std::unexpected(outcome.error());
+  return Json(nullptr);
+}
+
+Result download_file(const Json& json, const CommandContext& context) {
+  CommandArgs args("download_file", json);
+  auto url = args.required_string("url");
+  if (!url) return std::unexpected(url.error());
+  auto filename = args.required_string("filename");
+  if (!filename) return std::unexpected(filename.error());
+  auto dest_folder = args.optional_string("destFolder");
+  if (!dest_folder) return std::unexpected(dest_folder.error());
+  if (*dest_folder && context.settings.dest_folder_policy) {
+    if (auto refused = context.settings.dest_folder_policy(**dest_folder)) return std::unexpected(*refused);
+  }
+  return path_result(download_manager::download_file(*url, *filename, *dest_folder, context.stop));
+}
+
+Result download_to_temp(const Json& json, const CommandContext& context) {
+  CommandArgs args("download_to_temp", json);
+  auto url = args.required_string("url");
+  if (!url) return std::unexpected(url.error());
+  auto filename = args.required_string("filename");
+  if (!filename) return std::unexpected(filename.error());
+  auto sample_id = args.required_string("sampleId");
+  if (!sample_id) return std::unexpected(sample_id.error());
+  return path_result(download_manager::download_to_temp(*url, *filename, *sample_id, context.stop));
+}
+
+Result clear_temp_cache(const Json& json, const CommandContext&) {
+  if (auto checked = CommandArgs("clear_temp_cache", json).check_object(); !checked) {
+    return std::unexpected(checked.error());
+  }
+  return null_result(download_manager::clear_temp_cache());
+}
+
+Result reveal_in_folder(const Json& json, const CommandContext&) {
+  auto path = CommandArgs("reveal_in_folder", json).required_string("path");
+  if (!path) return std::unexpected(path.error());
+  return null_result(download_manager::reveal_in_folder(*path));
+}
+
+Result write_audio_metadata(const Json& json, const CommandContext& context) {
+  CommandArgs args("write_audio_metadata", json);
+  auto file_path = args.required_string("filePath");
+  if (!file_path) return std::unexpected(file_path.error());
+  auto title = args.required_string("title");
+  if (!title) return std::unexpected(title.error());
+  auto artist = args.required_string("artist");
+  if (!artist) return std::unexpected(artist.error());
+  auto sample_id = args.required_string("sampleId");
+  if (!sample_id) return std::unexpected(sample_id.error());
+  return null_result(
+      audio_metadata::write_audio_metadata(*file_path, *title, *artist, *sample_id, context.settings.web_origin));
+}
+
+constexpr std::array<std::pair<std::string_view, CommandHandler>, 5> kCommands{{
+    {"download_file", download_file},
+    {"download_to_temp", download_to_temp},
+    {"clear_temp_cache", clear_temp_cache},
+    {"reveal_in_folder", reveal_in_folder},
+    {"write_audio_metadata", write_audio_metadata},
+}};
+
+}  // namespace
+
+CommandHandler find_command(std::string_view name) {
+  for (const auto& [command, handler] : kCommands) {
+    if (command == name) return handler;
+  }
+  return nullptr;
+}
+
+}  // namespace vantix::bridge

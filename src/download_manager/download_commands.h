@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace vantix::download_manager {
+
+// "vantix_samples" in the system's temporary directory.
+std::filesystem::path temp_samples_dir();
+
+// Saves `url` as the cleaned `filename` in `dest_folder` (else Downloads,
+// else home, else "."); returns the saved file's path. A stop request aborts
+// the transfer.
+std::expected<std::filesystem::path, std::string> download_file(const std::string& url, const std::string& filename,
+                                                                const std::optional<std::string>& dest_folder,
+                                                                std::stop_token stop = {});
+
+// Saves `url` into the temporary samples folder, or returns the file already
+// saved there under the same cleaned name without any request.
+std::expected<std::filesystem::path, std::string> download_to_temp(const std::string& url, const std::string& filename,
+                                                                   const std::string& sample_id,
+                                                                   std::stop_token stop = {});
+
+// Removes the temporary samples folder with everything in it.
+std::expected<void, std::string> clear_temp_cache();
+
+// Shows the file in the system file manager; does not wait for it.
+std::expected<void, std::string> reveal_in_folder(const std::filesystem::path& path);
+
+}  // namespace vantix::download_manager

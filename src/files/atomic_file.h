@@ -1,0 +1,18 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace vantix::files {
+
+// Writes `bytes` to a fresh name beside `target` and renames it over `target`,
+// so a reader never sees a partly written file under the final name. The
+// error is the operating system's display text.
+std::expected<void, std::string> replace_file(const std::filesystem::path& target, std::span<const char> bytes);
+
+// Reads the whole file; the error is the operating system's display text.
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+
+}  // namespace vantix::files

@@ -1,0 +1,113 @@
+#include "bridge/bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "scoped_environment.h"
+
+namespace vantix::bridge {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  testing::ScopedEnvironment env;
+  Bridge bridge{{.web_origin = "https://vantix.example", .dest_folder_policy = {}}};
+
+  Result call(std::string name, Json args) { return bridge.invoke(std::move(name), std::move(args)).get(); }
+};
+
+TEST_F(BridgeTest, KnowsExactlyTheFiveCommands) {
+  for (auto name :
+       {"download_file", "download_to_temp", "clear_temp_cache", "reveal_in_folder", "write_audio_metadata"}) {
+    EXPECT_TRUE(Bridge::is_command(name)) << name;
+  }
+  EXPECT_FALSE(Bridge::is_command("Download_file"));
+  EXPECT_FALSE(Bridge::is_command("fs|read_file"));
+  auto result = call("download_files", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "unknown command: download_files");
+}
+
+TEST_F(BridgeTest, RefusesMissingOrMistypedArgumentsNamingCommandAndKey) {
+  struct Case {
+    const char* command;
+    Json args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"download_file", {{"filename", "a.wav"}}, "download_file: missing argument \"url\""},
+      {"download_file",
+       {{"url", "http://x/"}, {"filename", 5}},
+       "download_file: argument \"filename\" must be a string"},
+      {"download_file",
+       {{"url", "http://x/"}, {"filename", "a.wav"}, {"destFolder", true}},
+       "download_file: argument \"destFolder\" must be a string"},
+      {"download_to_temp",
+       {{"url", "http://x/"}, {"filename", "a.wav"}},
+       "download_to_temp: missing argument \"sampleId\""},
+      {"download_to_temp",
+       {{"url", "http://x/"}, {"filename", "a.wav"}, {"sample_id", "1"}},
+       "download_to_temp: missing argument \"sampleId\""},
+      {"reveal_in_folder", Json::object(), "reveal_in_folder: missing argument \"path\""},
+      {"reveal_in_folder", {{"path", nullptr}}, "reveal_in_folder: missing argument \"path\""},
+      {"write_audio_metadata",
+       {{"filePath", "/x.wav"}, {"title", "t"}, {"artist", Json::array()}, {"sampleId", "1"}},
+       "write_audio_metadata: argument \"artist\" must be a string"},
+      {"clear_temp_cache", Json::array(), "clear_temp_cache: arguments must be a JSON object"},
+      {"download_file", "url", "download_file: arguments must be a JSON object"},
+  };
+  for (const auto& c : cases) {
+    auto result = call(c.command, c.args);
+    ASSERT_FALSE(result) << c.args.dump();
+    EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+TEST_F(BridgeTest, AnswersWithJsonNullOrText) {
+  auto cleared = call("clear_temp_cache", nullptr);
+  ASSERT_TRUE(cleared) << cleared.error();
+  EXPECT_TRUE(cleared->is_null());
+
+  auto skipped =
+      call("write_audio_metadata",
+           {{"filePath", (env.root() / "loop.ogg").string()}, {"title", "t"}, {"artist", "a"}, {"sampleId", "1"}});
+  ASSERT_TRUE(skipped) << skipped.error();
+  EXPECT_TRUE(skipped->is_null());
+
+  auto failed =
+      call("write_audio_metadata",
+           {{"filePath", (env.root() / "missing.wav").string()}, {"title", "t"}, {"artist", "a"}, {"sampleId", "1"}});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "read wav failed: No such file or directory");
+}
+
+TEST_F(BridgeTest, RunsEveryCallOffTheCallersThread) {
+  auto caller = std::this_thread::get_id();
+  std::promise<std::thread::id> ran_on;
+  bridge.invoke("clear_temp_cache", Json::object(), [&](Result) { ran_on.set_value(std::this_thread::get_id()); });
+  auto future = ran_on.get_future();
+  ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+  EXPECT_NE(future.get(), caller);
+}
+
+TEST_F(BridgeTest, DestFolderPolicyRefusesBeforeAnyRequest) {
+  std::filesystem::path seen;
+  Bridge guarded({.web_origin = "", .dest_folder_policy = [&](const std::filesystem::path& folder) {
+                    seen = folder;
+                    return std::optional<std::string>("fs: path not allowed: " + folder.string());
+                  }});
+  auto result =
+      guarded
+          .invoke("download_file", {{"url", "http://127.0.0.1:9/never"}, {"filename", "a.wav"}, {"destFolder", "/etc"}})
+          .get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "fs: path not allowed: /etc");
+  EXPECT_EQ(seen, "/etc");
+}
+
+}  // namespace
+}  // namespace vantix::bridge
