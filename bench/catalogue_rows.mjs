@@ -9,7 +9,7 @@ import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 
-const ROWS = 1000
+const ROWS = Number(process.env.BENCH_ROWS ?? 1000)
 const PEAKS = 200
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
@@ -31,7 +31,7 @@ function samples() {
     bpm: 80 + (i % 90),
     key: ['C', 'Am', 'F#', 'Dm'][i % 4],
     duration_seconds: 4 + (i % 20),
-    waveform_peaks: Array.from({ length: PEAKS }, (_, j) => Math.abs(Math.sin((i + 1) * j * 0.05)) * 255),
+    waveform_peaks: process.env.BENCH_NO_PEAKS ? [] : Array.from({ length: PEAKS }, (_, j) => Math.abs(Math.sin((i + 1) * j * 0.05)) * 255),
     stream_url: `http://127.0.0.1:1/none-${i}.mp3`,
     file_path: `bench/${i}.wav`,
     sample_pack: { id: `pack-${i % 12}`, title: `Bench pack ${i % 12}`, cover_url: null },
@@ -89,14 +89,12 @@ try {
     await new Promise((r) => setTimeout(r, 200))
   }
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+  page.on('crash', () => console.error('the page crashed'))
+  page.on('console', (m) => m.type() === 'error' && console.error('page:', m.text()))
   const body = JSON.stringify({ items: samples(), page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
-  let answeredAt = 0
   await page.route('**/api/v1/**', async (route) => {
     const u = new URL(route.request().url())
-    if (u.pathname === '/api/v1/samples') {
-      answeredAt = await page.evaluate(() => performance.now()).catch(() => 0)
-      return route.fulfill({ contentType: 'application/json', body })
-    }
+    if (u.pathname === '/api/v1/samples') return route.fulfill({ contentType: 'application/json', body })
     if (u.pathname === '/api/v1/tags') return route.fulfill({ contentType: 'application/json', body: '{"items":[],"page":1,"total":0,"limit":100}' })
     return route.fulfill({ status: 404, contentType: 'application/json', body: '{"detail":"Not found"}' })
   })
@@ -104,7 +102,11 @@ try {
   await page.goto(`${origin}/search?q=bench`)
   await page.waitForFunction((n) => document.querySelectorAll('[data-asset-item]').length === n, ROWS, { timeout: 120_000 })
   const rowsAt = await page.evaluate(() => performance.now())
-  await page.waitForFunction((n) => document.querySelectorAll('[data-testid="waveform"] canvas').length >= n, ROWS, { timeout: 120_000, polling: 50 })
+  // Timed from the moment the list's answer had fully arrived in the page.
+  const answeredAt = await page.evaluate(
+    () => performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/samples')?.responseEnd ?? 0,
+  )
+  await page.waitForFunction((n) => [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas')).length >= n, ROWS, { timeout: 120_000, polling: 50 })
   const wavesAt = await page.evaluate(() => performance.now())
   const appFrames = stats(await scrollFrames(page, '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'))
 
