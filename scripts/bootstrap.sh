@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev
   libcurl4-openssl-dev libtag1-dev libbrotli-dev libsodium-dev libspdlog-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
+  # core tests encode real MP3 and FLAC; the RIFF fuzz target needs clang with libFuzzer
+  libmp3lame-dev libflac-dev clang libclang-rt-14-dev
   # reference service
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium

@@ -46,7 +46,9 @@ std::expected<void, std::string> write_mp3_tags(const std::filesystem::path& pat
   TagLib::MPEG::File file(path.c_str(), false);
   if (!file.isOpen()) return std::unexpected(std::string(kErrorPrefix) + "could not open the file");
   // Prepending a tag to something that is not MPEG audio would damage it.
-  if (!file.isValid()) return std::unexpected(std::string(kErrorPrefix) + "not an MPEG audio file");
+  if (!file.isValid() || file.firstFrameOffset() < 0) {
+    return std::unexpected(std::string(kErrorPrefix) + "not an MPEG audio file");
+  }
 
   // A damaged or missing tag yields an empty one; saving as ID3v2.4 below.
   TagLib::ID3v2::Tag& tag = *file.ID3v2Tag(true);

@@ -39,7 +39,9 @@ bool append_chunks_without_info(std::string_view file, std::string& chunks) {
         file.substr(p, 4) == "LIST" && size - p >= kListTypeEnd && file.substr(p + kChunkHeaderSize, 4) == "INFO";
     if (!info_list) {
       chunks.append(file.substr(p, std::min(e, size) - p));
-      if (odd && e < size) chunks.push_back(file[e]);
+      // An odd chunk that ends the file without its pad byte gets one, so the
+      // list appended after it stays word-aligned and readable.
+      if (odd && e <= size) chunks.push_back(e < size ? file[e] : '\0');
     }
     p = std::min(e + (odd ? 1 : 0), size);
   }

@@ -11,8 +11,9 @@ bool is_riff_wave(std::string_view file);
 
 // Appends the chunks after the 12-byte header to `chunks`, in order, with
 // every LIST/INFO chunk left out. A chunk running past the end is copied up to
-// the end; a trailing piece shorter than a chunk header is dropped. False
-// (nothing appended) when the image is not RIFF/WAVE.
+// the end; an odd chunk ending the file without its pad byte is padded; a
+// trailing piece shorter than a chunk header is dropped. False (nothing
+// appended) when the image is not RIFF/WAVE.
 bool append_chunks_without_info(std::string_view file, std::string& chunks);
 
 // The whole new file: the kept chunks, then the given INFO list, under a RIFF

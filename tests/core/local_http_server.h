@@ -1,0 +1,66 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace vantix::testing {
+
+// A loopback server on a free port, answering a fixed set of sample routes:
+// /kick.wav (200), /moved (302 to /kick.wav), /forbidden (403), /missing
+// (404), /dropped (connection closed in the middle of the body).
+class LocalHttpServer final {
+ public:
+  static constexpr const char* kBody = "RIFF-pretend-sample-bytes";
+
+  LocalHttpServer() {
+    server_.Get("/kick.wav", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_content(kBody, "audio/wav");
+    });
+    server_.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_redirect("/kick.wav");
+    });
+    server_.Get("/forbidden", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.status = 403;
+      res.set_content("no", "text/plain");
+    });
+    server_.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.status = 404;
+    });
+    server_.Get("/dropped", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_content_provider(1000, "audio/wav", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;  // closes the connection 100 bytes into 1000
+        sink.write(std::string(100, 'x').data(), 100);
+        return true;
+      });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+  ~LocalHttpServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int requests() const { return requests_; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+}  // namespace vantix::testing
