@@ -1,13 +1,30 @@
-import type { Sample } from '@/stores/catalog_types'
+import { isDesktop } from '@/api/desktop'
+import { useDownloadStore } from '@/stores/download'
+import { downloadItemId } from '@/stores/download_item'
 import { useSampleStore } from '@/stores/sample'
+import type { Sample } from '@/stores/catalog_types'
+import { cleanFileName, extensionOf, FALLBACK_PACK_ID, FALLBACK_PACK_TITLE } from './file_names'
 
-// The one entry point screens call to download a sample. In the browser build the file
-// goes through the "sample" store's browser download path.
+// The one way screens download a sample: the queue on the desktop, the browser's own download elsewhere.
 export function useDownloadAction() {
+  const downloads = useDownloadStore()
   const samples = useSampleStore()
 
-  async function downloadSample(sample: Sample): Promise<void> {
-    await samples.downloadInBrowser(sample)
+  function downloadSample(sample: Sample): void {
+    const title = sample.title ?? ''
+    if (!isDesktop) {
+      void samples.requestDownload(sample.id, title)
+      return
+    }
+    const packId = sample.sample_pack?.id || FALLBACK_PACK_ID
+    downloads.enqueue({
+      id: downloadItemId(packId, sample.id),
+      sampleId: sample.id,
+      packId,
+      packTitle: sample.sample_pack?.title || FALLBACK_PACK_TITLE,
+      title,
+      filename: `${cleanFileName(title)}.${extensionOf(sample.file_path)}`,
+    })
   }
 
   return { downloadSample }

@@ -2,6 +2,7 @@ import { computed, ref, shallowRef } from 'vue'
 import { defineStore } from 'pinia'
 import { apiClient } from '@/api'
 import type { Sample, Tag } from './catalog_types'
+import { useSampleDownloads } from './sample_download'
 import { toggleFavoriteCopies } from './favorite_copies'
 import type { SampleSearchFilters } from '@/components/samples/filter_model'
 
@@ -104,19 +105,6 @@ export const useSampleStore = defineStore('sample', () => {
     if (copy) await toggleFavoriteCopies(id, [[copy]])
   }
 
-  // Browser download path: the server hands out a short-lived address that the page opens.
-  async function downloadInBrowser(sample: Sample) {
-    const { data } = await apiClient.GET('/api/v1/samples/{sample_id}/download', { params: { path: { sample_id: sample.id } } })
-    if (!data?.download_url) return
-    const link = document.createElement('a')
-    link.href = data.download_url
-    link.download = sample.title || `sample-${sample.id.slice(0, 8)}`
-    link.rel = 'noopener'
-    document.body.appendChild(link)
-    link.click()
-    link.remove()
-  }
-
   return {
     samples,
     suggestedTags,
@@ -132,6 +120,7 @@ export const useSampleStore = defineStore('sample', () => {
     getSample,
     getSimilarSamples,
     toggleFavorite,
-    downloadInBrowser,
+    // The browser download path and the state of the three download dialogs.
+    ...useSampleDownloads(),
   }
 })
