@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace vantix::files {
 namespace {
@@ -43,14 +46,29 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
   return dir / (".vantix-" + std::to_string(random()) + ".part");
 }
 
-int write_all(int fd, std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+// Writes every piece, resuming after partial writes, IOV_MAX pieces at a time.
+int write_all(int fd, std::span<const std::string_view> pieces) {
+  std::vector<iovec> vectors;
+  vectors.reserve(pieces.size());
+  for (auto piece : pieces) {
+    if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  std::span<iovec> rest(vectors);
+  while (!rest.empty()) {
+    ssize_t written = ::writev(fd, rest.data(), static_cast<int>(std::min<std::size_t>(rest.size(), IOV_MAX)));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
+    auto left = static_cast<std::size_t>(written);
+    while (!rest.empty() && left >= rest.front().iov_len) {
+      left -= rest.front().iov_len;
+      rest = rest.subspan(1);
+    }
+    if (left > 0) {
+      rest.front().iov_base = static_cast<char*>(rest.front().iov_base) + left;
+      rest.front().iov_len -= left;
+    }
   }
   return 0;
 }
@@ -58,6 +76,12 @@ int write_all(int fd, std::span<const char> bytes) {
 }  // namespace
 
 std::expected<void, std::string> replace_file(const std::filesystem::path& target, std::span<const char> bytes) {
+  const std::string_view whole(bytes.data(), bytes.size());
+  return replace_file(target, std::span(&whole, 1));
+}
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& target,
+                                              std::span<const std::string_view> pieces) {
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
@@ -68,7 +92,7 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& targe
   if (fd < 0) return std::unexpected(os_error_text(EEXIST));
 
   FileDescriptor file(fd);
-  int error = write_all(file.get(), bytes);
+  int error = write_all(file.get(), pieces);
   if (file.close() != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -85,20 +109,26 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return std::unexpected(os_error_text(errno));
   // The size is a hint only: the file may change while it is read.
-  std::string content(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
-  std::size_t filled = 0;
+  std::string content;
+  std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
+  int error = 0;
   for (;;) {
-    if (filled == content.size()) content.resize(content.size() * 2);
-    ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(os_error_text(errno));
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    // Grows without zero-filling: a large file is read straight into place.
+    std::size_t filled = content.size();
+    content.resize_and_overwrite(capacity, [&](char* data, std::size_t) {
+      while (filled < capacity) {
+        ssize_t got = ::read(file.get(), data + filled, capacity - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+      }
+      return filled;
+    });
+    if (error != 0) return std::unexpected(os_error_text(error));
+    if (content.size() < capacity) return content;
+    capacity *= 2;
   }
-  content.resize(filled);
-  return content;
 }
 
 }  // namespace vantix::files

@@ -103,6 +103,9 @@ TEST_F(WavTagsTest, KeepsEveryChunkButInfoListsInOrder) {
        fmt + "data" + le32(1000) + "short" + tags},
       {"trailing bytes shorter than a header are dropped", fmt + data + "1234567", fmt + data + tags},
       {"header of an info list at the very end is dropped", fmt + data + "LIST" + le32(4) + "INFO", fmt + data + tags},
+      {"an empty list is no info list, whatever follows it",
+       fmt + riff_chunk("LIST", "") + riff_chunk("INFO", "") + data,
+       fmt + riff_chunk("LIST", "") + riff_chunk("INFO", "") + data + tags},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(retag(riff_wave(c.chunks)), riff_wave(c.expected_chunks)) << c.name;
