@@ -1,36 +1,86 @@
 #include "run.h"
 
 #include <QApplication>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QIcon>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
+#include "shell/app_config.h"
+#include "shell/app_context.h"
+#include "shell/desktop_shell.h"
 #include "shell/scheme_handler.h"
 
 namespace vantix {
+namespace {
 
-void run() {
+constexpr int kContextFailureStatus = 101;
+constexpr unsigned kContextStackSize = 8u << 20;
+
+// The context is built off the main thread, on a stack as large as the one
+// the UI's decompression and the script assembly were measured with.
+std::expected<shell::AppContext, std::string> build_context() {
+  std::expected<shell::AppContext, std::string> context = std::unexpected(std::string("not built"));
+  std::unique_ptr<QThread> builder(QThread::create([&context] { context = shell::build_app_context(); }));
+  builder->setStackSize(kContextStackSize);
+  builder->start();
+  builder->wait();
+  return context;
+}
+
+void apply_dark_theme() {
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor(0x18, 0x18, 0x1b));
+  palette.setColor(QPalette::WindowText, QColor(0xfa, 0xfa, 0xfa));
+  palette.setColor(QPalette::Base, QColor(0x09, 0x09, 0x0b));
+  palette.setColor(QPalette::AlternateBase, QColor(0x27, 0x27, 0x2a));
+  palette.setColor(QPalette::Text, QColor(0xfa, 0xfa, 0xfa));
+  palette.setColor(QPalette::Button, QColor(0x27, 0x27, 0x2a));
+  palette.setColor(QPalette::ButtonText, QColor(0xfa, 0xfa, 0xfa));
+  palette.setColor(QPalette::Highlight, QColor(0x3f, 0x3f, 0x46));
+  palette.setColor(QPalette::HighlightedText, QColor(0xfa, 0xfa, 0xfa));
+  palette.setColor(QPalette::ToolTipBase, QColor(0x18, 0x18, 0x1b));
+  palette.setColor(QPalette::ToolTipText, QColor(0xfa, 0xfa, 0xfa));
+  QApplication::setPalette(palette);
+}
+
+QIcon app_icon() {
+  QIcon icon;
+  for (const char* file : {":/icons/icon_32.png", ":/icons/icon_128.png", ":/icons/icon_128@2x.png"})
+    icon.addFile(file);
+  return icon;
+}
+
+int run_shell() {
   shell::register_app_scheme();
   int argc = 1;
   char name[] = "vantix";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  QApplication::setApplicationName("VANTIX");
-  QApplication::setApplicationVersion("0.1.0");
+  QApplication::setApplicationName(shell::kProductName);
+  QApplication::setApplicationVersion(shell::kAppVersion);
+  QApplication::setWindowIcon(app_icon());
+  apply_dark_theme();
 
-  auto* profile = QWebEngineProfile::defaultProfile();
-  profile->installUrlSchemeHandler(shell::kAppScheme, new shell::SchemeHandler(&app));
+  auto context = build_context();
+  if (!context) {
+    std::fprintf(stderr, "error while running vantix: the generated application context failed during creation: %s\n",
+                 context.error().c_str());
+    return kContextFailureStatus;
+  }
+  shell::DesktopShell shell(std::move(*context));
+  return QApplication::exec();
+}
 
-  QWebEngineView view;
-  view.setWindowTitle("vantix | samples library");
-  view.setMinimumSize(500, 600);
-  view.resize(1280, 800);
-#ifdef VANTIX_UI_DEV_SERVER
-  view.load(QUrl("http://localhost:5173/"));
-#else
-  view.load(QUrl(QString(shell::kAppOrigin) + "/index.html"));
-#endif
-  view.show();
-  QApplication::exec();
+}  // namespace
+
+void run() {
+  // The shell's objects are gone before the process ends with a status.
+  if (const int status = run_shell(); status != 0) std::exit(status);
 }
 
 }  // namespace vantix

@@ -15,7 +15,8 @@ void register_app_scheme() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-SchemeHandler::SchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
+SchemeHandler::SchemeHandler(PackedSite site, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), site_(std::move(site)) {}
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (job->requestMethod() != "GET") {

@@ -18,7 +18,7 @@ class SchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_DISABLE_COPY(SchemeHandler)
 
  public:
-  explicit SchemeHandler(QObject* parent = nullptr);
+  SchemeHandler(PackedSite site, QObject* parent = nullptr);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:

@@ -1,0 +1,108 @@
+#include "shell/desktop_shell.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "shell/bridge_script.h"
+#include "shell/facility_registration.h"
+#include "shell/folder_grant.h"
+#include "shell/housekeeping.h"
+#include "shell/scheme_handler.h"
+#include "window_state.h"
+
+namespace vantix::shell {
+namespace {
+
+constexpr char kProfileName[] = "vantix";
+constexpr QColor kBackground(0x09, 0x09, 0x0b);
+
+QUrl entry_url() {
+#ifdef VANTIX_UI_DEV_SERVER
+  return QUrl("http://localhost:5173/");
+#else
+  return QUrl(QString(kAppOrigin) + "/index.html");
+#endif
+}
+
+}  // namespace
+
+DesktopShell::DesktopShell(AppContext context, QObject* parent)
+    : QObject(parent),
+      context_(std::move(context)),
+      folders_(standard_app_folders()),
+      executable_(QCoreApplication::applicationFilePath().toStdString()),
+      commands_(context_.config, scope_, folders_.downloads),
+      profile_(new QWebEngineProfile(kProfileName, this)),
+      dialogs_(&window_, scope_, [this](const std::filesystem::path& folder) { keep_download_folder(folder); }),
+      updater_(context_.config, executable_) {
+  build_scope();
+  register_facilities(facilities_, FacilityServices{
+                                       .folders = folders_,
+                                       .scope = scope_,
+                                       .window = window_,
+                                       .dialogs = dialogs_,
+                                       .updater = updater_,
+                                       .exit = [this](int status) { end_application(status); },
+                                       .restart = [this] { restart(); },
+                                   });
+  window_.setWindowIcon(QApplication::windowIcon());
+  connect(&window_, &MainWindow::closeRequested, this, [this] {
+    save_geometry(window_);
+    remove_temp_samples(folders_);
+  });
+  load_page();
+  window_.show_and_focus();
+  run_startup_hook();
+}
+
+DesktopShell::~DesktopShell() = default;
+
+void DesktopShell::build_scope() {
+  scope_.allow_folder(folders_.app_cache());
+  scope_.allow_folder(folders_.temp_samples());
+  // The download folder the UI remembers from an earlier run was picked
+  // through the folder dialog, which kept it here.
+  if (auto kept = load_folder_grant(folders_.download_folder_grant())) scope_.allow_folder(*kept);
+}
+
+void DesktopShell::keep_download_folder(const std::filesystem::path& folder) {
+  save_folder_grant(folders_.download_folder_grant(), folder);
+}
+
+void DesktopShell::load_page() {
+  profile_->installUrlSchemeHandler(kAppScheme, new SchemeHandler(std::move(context_.site), profile_));
+  profile_->scripts()->insert(context_.bridge_script);
+  auto* page = new QWebEnginePage(profile_, window_.view());
+  page->setBackgroundColor(kBackground);
+  const auto url = entry_url();
+  shell_channel_ = std::make_unique<ShellChannel>(page, url, commands_, facilities_);
+  channel_.registerObject(kChannelObjectName, shell_channel_.get());
+  page->setWebChannel(&channel_);
+  window_.view()->setPage(page);
+  page->load(url);
+}
+
+void DesktopShell::run_startup_hook() {
+  if (auto saved = load_window_state()) window_.restore_geometry_state(*saved);
+  status_icon_ = std::make_unique<StatusIcon>(QApplication::windowIcon());
+  connect(status_icon_.get(), &StatusIcon::showRequested, &window_, &MainWindow::show_and_focus);
+  connect(status_icon_.get(), &StatusIcon::quitRequested, this, [this] { end_application(0); });
+}
+
+void DesktopShell::end_application(int status) {
+  save_geometry(window_);
+  remove_temp_samples(folders_);
+  QApplication::exit(status);
+}
+
+void DesktopShell::restart() {
+  // The executable on disk may be a newer one the updater just put there.
+  QProcess::startDetached(QString::fromStdString(executable_.string()), QCoreApplication::arguments().mid(1));
+  end_application(0);
+}
+
+}  // namespace vantix::shell

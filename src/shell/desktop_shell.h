@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QWebChannel>
+#include <filesystem>
+#include <memory>
+
+#include "shell/app_context.h"
+#include "shell/app_folders.h"
+#include "shell/facilities/dialog_facility.h"
+#include "shell/facilities/updater_facility.h"
+#include "shell/facility_table.h"
+#include "shell/fs_scope.h"
+#include "shell/main_window.h"
+#include "shell/native_commands.h"
+#include "shell/shell_channel.h"
+#include "shell/status_icon.h"
+
+class QWebEngineProfile;
+
+namespace vantix::shell {
+
+// The running shell: the main window with the packed UI, the bridge, the
+// facilities and the status-bar icon. Main thread only.
+class DesktopShell final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY(DesktopShell)
+
+ public:
+  explicit DesktopShell(AppContext context, QObject* parent = nullptr);
+  ~DesktopShell() override;
+
+ private:
+  void build_scope();
+  void load_page();
+  // Restores the geometry, subscribes to the close request, installs the icon.
+  void run_startup_hook();
+  // "Выйти", process|exit and process|restart: housekeeping, then the end.
+  void end_application(int status);
+  void restart();
+  void keep_download_folder(const std::filesystem::path& folder);
+
+  AppContext context_;
+  AppFolders folders_;
+  std::filesystem::path executable_;
+  FsScope scope_;
+  NativeCommands commands_;
+  MainWindow window_;
+  QWebEngineProfile* profile_;
+  facilities::DialogFacility dialogs_;
+  facilities::UpdaterFacility updater_;
+  FacilityTable facilities_;
+  QWebChannel channel_;
+  std::unique_ptr<ShellChannel> shell_channel_;
+  std::unique_ptr<StatusIcon> status_icon_;
+};
+
+}  // namespace vantix::shell

@@ -1,0 +1,117 @@
+#include "shell/facilities/dialog_facility.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "shell/app_config.h"
+#include "shell/facility_args.h"
+
+namespace vantix::shell::facilities {
+namespace {
+
+QString qt(const std::optional<std::string>& text) { return text ? QString::fromStdString(*text) : QString(); }
+
+// "Audio (*.wav *.mp3);;Images (*.png)" from [{name, extensions}].
+QString name_filters(const Json& args) {
+  QStringList filters;
+  if (!args.is_object() || !args.contains("filters") || !args["filters"].is_array()) return {};
+  for (const auto& filter : args["filters"]) {
+    if (!filter.is_object() || !filter.contains("name") || !filter.contains("extensions")) continue;
+    QStringList patterns;
+    for (const auto& extension : filter["extensions"])
+      if (extension.is_string()) patterns << "*." + QString::fromStdString(extension.get<std::string>());
+    filters << QString("%1 (%2)").arg(QString::fromStdString(filter["name"].get<std::string>()), patterns.join(' '));
+  }
+  return filters.join(";;");
+}
+
+}  // namespace
+
+DialogFacility::DialogFacility(QWidget* parent, FsScope& scope,
+                               std::function<void(const std::filesystem::path&)> folder_picked)
+    : parent_(parent), scope_(scope), folder_picked_(std::move(folder_picked)) {}
+
+Reply DialogFacility::call(std::string_view operation, const Json& args) const {
+  if (operation == "open") return open(args);
+  if (operation == "save") return save(args);
+  if (operation == "ask" || operation == "confirm" || operation == "message") return question(operation, args);
+  return std::unexpected("dialog|" + std::string(operation) + ": not supported by this shell");
+}
+
+Reply DialogFacility::open(const Json& args) const {
+  const FacilityArgs reader("dialog|open", args);
+  auto directory = reader.flag("directory", false);
+  auto multiple = reader.flag("multiple", false);
+  auto title = reader.optional_string("title");
+  auto start = reader.optional_string("defaultPath");
+  if (!directory) return std::unexpected(directory.error());
+  if (!multiple) return std::unexpected(multiple.error());
+  if (!title) return std::unexpected(title.error());
+  if (!start) return std::unexpected(start.error());
+
+  if (*directory) {
+    QString folder;
+    if (auto seam = process_env(kTestDialogFolderEnv)) {
+      folder = QString::fromStdString(*seam);
+    } else {
+      folder = QFileDialog::getExistingDirectory(parent_, qt(*title), qt(*start));
+    }
+    if (folder.isEmpty()) return nullptr;
+    const std::filesystem::path picked = folder.toStdString();
+    scope_.allow_folder(picked);
+    folder_picked_(picked);
+    return *multiple ? Json::array({picked.string()}) : Json(picked.string());
+  }
+
+  QStringList files;
+  if (*multiple) {
+    files = QFileDialog::getOpenFileNames(parent_, qt(*title), qt(*start), name_filters(args));
+  } else if (auto file = QFileDialog::getOpenFileName(parent_, qt(*title), qt(*start), name_filters(args));
+             !file.isEmpty()) {
+    files << file;
+  }
+  if (files.isEmpty()) return nullptr;
+  Json picked = Json::array();
+  for (const auto& file : files) {
+    scope_.allow_file(file.toStdString());
+    picked.push_back(file.toStdString());
+  }
+  return *multiple ? picked : picked.front();
+}
+
+Reply DialogFacility::save(const Json& args) const {
+  const FacilityArgs reader("dialog|save", args);
+  auto title = reader.optional_string("title");
+  auto start = reader.optional_string("defaultPath");
+  if (!title) return std::unexpected(title.error());
+  if (!start) return std::unexpected(start.error());
+  const auto file = QFileDialog::getSaveFileName(parent_, qt(*title), qt(*start), name_filters(args));
+  if (file.isEmpty()) return nullptr;
+  scope_.allow_file(file.toStdString());
+  return file.toStdString();
+}
+
+Reply DialogFacility::question(std::string_view operation, const Json& args) const {
+  const FacilityArgs reader("dialog|" + std::string(operation), args);
+  auto message = reader.string("message");
+  auto title = reader.optional_string("title");
+  auto kind = reader.optional_string("kind");
+  if (!message) return std::unexpected(message.error());
+  if (!title) return std::unexpected(title.error());
+  if (!kind) return std::unexpected(kind.error());
+  const auto icon = *kind == "error"         ? QMessageBox::Critical
+                    : *kind == "warning"     ? QMessageBox::Warning
+                    : operation == "message" ? QMessageBox::Information
+                                             : QMessageBox::Question;
+  const auto buttons = operation == "ask"       ? QMessageBox::Yes | QMessageBox::No
+                       : operation == "confirm" ? QMessageBox::Ok | QMessageBox::Cancel
+                                                : QMessageBox::StandardButtons(QMessageBox::Ok);
+  QMessageBox box(icon, title->has_value() ? qt(*title) : QString(kProductName), QString::fromStdString(*message),
+                  buttons, parent_);
+  const auto answer = box.exec();
+  if (operation == "message") return nullptr;
+  return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
+}
+
+}  // namespace vantix::shell::facilities

@@ -1,0 +1,23 @@
+#include "shell/facilities/opener_facility.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "shell/facility_args.h"
+
+namespace vantix::shell::facilities {
+
+Reply open_with_system(const Json& args) {
+  const FacilityArgs reader("opener|open", args);
+  auto path = reader.string("path");
+  if (!path) return std::unexpected(path.error());
+  const QUrl url(QString::fromStdString(*path), QUrl::StrictMode);
+  const auto scheme = url.scheme().toLower();
+  const bool web = (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+  if (!url.isValid() || !(web || scheme == "mailto"))
+    return std::unexpected("opener|open: only http, https and mailto addresses are opened: " + *path);
+  if (!QDesktopServices::openUrl(url)) return std::unexpected("opener|open failed: no handler for " + *path);
+  return nullptr;
+}
+
+}  // namespace vantix::shell::facilities

@@ -1,0 +1,122 @@
+#include "shell/facilities/updater_facility.h"
+
+#include <QNetworkReply>
+#include <QPromise>
+#include <memory>
+
+#include "shell/facility_args.h"
+#include "shell/facility_table.h"
+#include "shell/platform/system_names.h"
+#include "shell/platform/update_install.h"
+#include "shell/updater/minisign.h"
+
+namespace vantix::shell::facilities {
+namespace {
+
+using Fetched = std::expected<std::optional<QByteArray>, std::string>;
+
+}  // namespace
+
+UpdaterFacility::UpdaterFacility(const AppConfig& config, std::filesystem::path executable, QObject* parent)
+    : QObject(parent), config_(config), executable_(std::move(executable)) {}
+
+QFuture<Reply> UpdaterFacility::call(std::string_view operation, const Json& args) {
+  const std::string call = "updater|" + std::string(operation);
+  if (operation == "check") return check();
+  if (operation == "download") return download(call, args);
+  if (operation == "install") return install(call);
+  if (operation == "download_and_install") {
+    return download(call, args).then(QtFuture::Launch::Async, [this, call](Reply downloaded) -> Reply {
+      if (!downloaded) return downloaded;
+      return install_now(call);
+    });
+  }
+  return answered(std::unexpected(call + ": not supported by this shell"));
+}
+
+QFuture<Fetched> UpdaterFacility::get(const std::string& call, const QString& url) {
+  auto promise = std::make_shared<QPromise<Fetched>>();
+  auto future = promise->future();
+  promise->start();
+  QNetworkReply* reply = network_.get(QNetworkRequest(QUrl(url)));
+  connect(reply, &QNetworkReply::finished, this, [reply, promise, call] {
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Fetched fetched;
+    if (status == 0) {
+      fetched = std::unexpected(call + " failed: " + reply->errorString().toStdString());
+    } else if (status == 204) {
+      fetched = std::nullopt;
+    } else if (status < 200 || status > 299) {
+      const auto reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+      fetched = std::unexpected(call + " failed: HTTP " + std::to_string(status) + " " + reason);
+    } else {
+      fetched = reply->readAll();
+    }
+    promise->addResult(std::move(fetched));
+    promise->finish();
+  });
+  return future;
+}
+
+QFuture<Reply> UpdaterFacility::check() {
+  const std::string call = "updater|check";
+  if (config_.api_origin.empty()) return answered(std::unexpected(call + ": no update endpoint configured"));
+  const auto url =
+      updater::fill_endpoint(config_.updater_endpoint(), platform::update_target(), platform::arch_name(), kAppVersion);
+  return get(call, QString::fromStdString(url)).then(this, [this, call](Fetched fetched) -> Reply {
+    if (!fetched) return std::unexpected(fetched.error());
+    if (!*fetched) return nullptr;
+    auto manifest = updater::parse_manifest(std::string_view((*fetched)->constData(), (*fetched)->size()));
+    if (!manifest) return std::unexpected(call + ": " + manifest.error());
+    if (!updater::is_newer_version(manifest->version, kAppVersion)) return nullptr;
+    std::scoped_lock lock(mutex_);
+    release_ = *manifest;
+    package_.reset();
+    return Json{{"available", true},
+                {"currentVersion", kAppVersion},
+                {"version", manifest->version},
+                {"date", manifest->date},
+                {"body", manifest->body}};
+  });
+}
+
+QFuture<Reply> UpdaterFacility::download(const std::string& call, const Json& args) {
+  auto version = FacilityArgs(call, args).optional_string("version");
+  if (!version) return answered(std::unexpected(version.error()));
+  std::optional<updater::UpdateManifest> release;
+  {
+    std::scoped_lock lock(mutex_);
+    release = release_;
+  }
+  if (!release) return answered(std::unexpected(call + ": no update was found by a check"));
+  if (*version && **version != release->version)
+    return answered(std::unexpected(call + ": version " + **version + " is not the update found by the check"));
+  return get(call, QString::fromStdString(release->url))
+      .then(QtFuture::Launch::Async, [this, call, release](Fetched fetched) -> Reply {
+        if (!fetched) return std::unexpected(fetched.error());
+        if (!*fetched) return std::unexpected(call + " failed: the update address answered with no content");
+        const auto& bytes = **fetched;
+        auto verified = updater::verify_minisign(std::string_view(bytes.constData(), bytes.size()), release->signature,
+                                                 config_.updater_pubkey);
+        if (!verified) return std::unexpected(call + ": " + verified.error());
+        std::scoped_lock lock(mutex_);
+        package_ = bytes;
+        return nullptr;
+      });
+}
+
+QFuture<Reply> UpdaterFacility::install(const std::string& call) {
+  return on_worker([this, call] { return install_now(call); });
+}
+
+Reply UpdaterFacility::install_now(const std::string& call) {
+  std::scoped_lock lock(mutex_);
+  if (!package_) return std::unexpected(call + ": no verified update was downloaded");
+  auto installed = platform::install_update(std::string_view(package_->constData(), package_->size()), executable_);
+  if (!installed) return std::unexpected(call + " failed: " + installed.error());
+  package_.reset();
+  return nullptr;
+}
+
+}  // namespace vantix::shell::facilities

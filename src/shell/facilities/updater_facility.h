@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/app_config.h"
+#include "shell/reply.h"
+#include "shell/updater/update_manifest.h"
+
+namespace vantix::shell::facilities {
+
+// check: asks the update endpoint; answers null (204, or not newer) or
+//   {available, currentVersion, version, date, body} and keeps the release.
+// download: fetches the kept release and verifies its minisign signature
+//   against the configured public key (an empty key fails every check).
+// install: puts the verified package in place of the running executable.
+// download_and_install: both; `version`, when given, must be the kept one.
+// Lives on the main thread; file work runs on the worker pool.
+class UpdaterFacility final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY(UpdaterFacility)
+
+ public:
+  UpdaterFacility(const AppConfig& config, std::filesystem::path executable, QObject* parent = nullptr);
+
+  QFuture<Reply> call(std::string_view operation, const Json& args);
+
+ private:
+  QFuture<Reply> check();
+  QFuture<Reply> download(const std::string& call, const Json& args);
+  QFuture<Reply> install(const std::string& call);
+  Reply install_now(const std::string& call);
+  // The body of a GET, or an error text starting with `call`; 204 gives null.
+  QFuture<std::expected<std::optional<QByteArray>, std::string>> get(const std::string& call, const QString& url);
+
+  const AppConfig& config_;
+  std::filesystem::path executable_;
+  QNetworkAccessManager network_;
+  std::mutex mutex_;
+  std::optional<updater::UpdateManifest> release_;
+  std::optional<QByteArray> package_;  // downloaded and verified
+};
+
+}  // namespace vantix::shell::facilities

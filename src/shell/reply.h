@@ -1,0 +1,13 @@
+#pragma once
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace vantix::shell {
+
+using Json = nlohmann::json;
+// What the page's promise resolves with, or the one text it rejects with.
+using Reply = std::expected<Json, std::string>;
+
+}  // namespace vantix::shell
