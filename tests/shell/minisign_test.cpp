@@ -1,0 +1,103 @@
+#include "shell/updater/minisign.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <array>
+#include <string>
+
+namespace vantix::shell::updater {
+namespace {
+
+std::string base64(std::string_view bytes) {
+  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();
+  return out;
+}
+
+// A minisign key pair, signing as the minisign tool does.
+struct Signer {
+  std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> pk{};
+  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> sk{};
+  std::string key_id = "\x01\x02\x03\x04\x05\x06\x07\x08";
+
+  Signer() {
+    EXPECT_GE(sodium_init(), 0);
+    crypto_sign_keypair(pk.data(), sk.data());
+  }
+  std::string raw_sign(std::string_view message) const {
+    std::string sig(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size(), sk.data());
+    return sig;
+  }
+  std::string public_key() const {
+    return "untrusted comment: minisign public key\n" +
+           base64("Ed" + key_id + std::string(reinterpret_cast<const char*>(pk.data()), pk.size())) + "\n";
+  }
+  std::string sign(std::string_view data, bool prehashed = true, std::string trusted = "timestamp:1 file:app") const {
+    std::string message(data);
+    if (prehashed) {
+      std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
+      crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                         nullptr, 0);
+      message.assign(reinterpret_cast<const char*>(hash.data()), hash.size());
+    }
+    const auto sig = raw_sign(message);
+    return "untrusted comment: signature from minisign secret key\n" +
+           base64(std::string(prehashed ? "ED" : "Ed") + key_id + sig) + "\ntrusted comment: " + trusted + "\n" +
+           base64(raw_sign(sig + trusted)) + "\n";
+  }
+};
+
+TEST(Minisign, AcceptsAGoodSignatureInEveryForm) {
+  const Signer signer;
+  const std::string data = "new executable bytes";
+  EXPECT_TRUE(verify_minisign(data, signer.sign(data), signer.public_key()));
+  EXPECT_TRUE(verify_minisign(data, signer.sign(data, false), signer.public_key()));
+  // Manifests and configuration carry the files' text in base64.
+  EXPECT_TRUE(verify_minisign(data, base64(signer.sign(data)), base64(signer.public_key())));
+  // The key alone, as the minisign tool prints it.
+  auto key_line = signer.public_key().substr(signer.public_key().find('\n') + 1);
+  EXPECT_TRUE(verify_minisign(data, signer.sign(data), key_line));
+}
+
+TEST(Minisign, RejectsWhatWasNotSignedByTheConfiguredKey) {
+  const Signer signer;
+  Signer stranger;
+  stranger.key_id = "\x09\x09\x09\x09\x09\x09\x09\x09";
+  const std::string data = "new executable bytes";
+  auto forged_key_id = stranger;
+  forged_key_id.key_id = signer.key_id;
+  auto altered_comment = signer.sign(data);
+  altered_comment.replace(altered_comment.find("file:app"), 8, "file:xyz");
+
+  struct Case {
+    std::string name;
+    std::string data, signature, key;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty key", data, signer.sign(data), "", "signature verification failed: no public key configured"},
+      {"changed file", data + "!", signer.sign(data), signer.public_key(),
+       "signature verification failed: the signature does not match the file"},
+      {"other key", data, stranger.sign(data), signer.public_key(),
+       "signature verification failed: signed with another key"},
+      {"same key id, other key", data, forged_key_id.sign(data), signer.public_key(),
+       "signature verification failed: the signature does not match the file"},
+      {"altered trusted comment", data, altered_comment, signer.public_key(),
+       "signature verification failed: the trusted comment was altered"},
+      {"garbage signature", data, "hello", signer.public_key(), "signature verification failed: malformed signature"},
+      {"garbage key", data, signer.sign(data), "RWQ not a key", "signature verification failed: malformed public key"},
+  };
+  for (const auto& c : cases) {
+    auto verified = verify_minisign(c.data, c.signature, c.key);
+    ASSERT_FALSE(verified) << c.name;
+    EXPECT_EQ(verified.error(), c.error) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vantix::shell::updater
