@@ -17,7 +17,7 @@ packages=(
   # reference service
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium
-  clang-format xvfb xauth trayer x11-utils chromium fonts-dejavu-core imagemagick sqlite3
+  clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
 )
 
 missing=()
