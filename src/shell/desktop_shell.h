@@ -45,13 +45,14 @@ class DesktopShell final : public QObject {
   std::filesystem::path executable_;
   FsScope scope_;
   NativeCommands commands_;
+  // The page holds the channel: both outlive the window that holds the page.
+  QWebChannel channel_;
+  std::unique_ptr<ShellChannel> shell_channel_;
   MainWindow window_;
   QWebEngineProfile* profile_;
   facilities::DialogFacility dialogs_;
   facilities::UpdaterFacility updater_;
   FacilityTable facilities_;
-  QWebChannel channel_;
-  std::unique_ptr<ShellChannel> shell_channel_;
   std::unique_ptr<StatusIcon> status_icon_;
 };
 

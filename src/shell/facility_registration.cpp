@@ -1,5 +1,7 @@
 #include "shell/facility_registration.h"
 
+#include <QWebEngineView>
+
 #include "shell/facilities/app_facility.h"
 #include "shell/facilities/drag_facility.h"
 #include "shell/facilities/fs_facility.h"
@@ -8,8 +10,6 @@
 #include "shell/facilities/os_facility.h"
 #include "shell/facilities/path_facility.h"
 #include "shell/facilities/window_facility.h"
-
-#include <QWebEngineView>
 
 namespace vantix::shell {
 namespace {
