@@ -154,9 +154,9 @@ try {
 }
 
 console.log(`desktop start-up, ${runs} cold runs each (median)`)
-console.log('                              first paint    process tree RSS after load')
+console.log(`${''.padEnd(40)}first paint    process tree RSS after load`)
 for (const [name, label] of [['vantix', 'vantix (packed UI)'], ['chromium', 'reference: Chromium --app (web build)']]) {
   const firstPaint = median(results[name].map((r) => r.firstPaint))
   const rss = median(results[name].map((r) => r.rss))
-  console.log(`${label.padEnd(38)}${`${firstPaint.toFixed(0)} ms`.padStart(8)}    ${rss.toFixed(0)} MiB`)
+  console.log(`${label.padEnd(40)}${`${firstPaint.toFixed(0)} ms`.padStart(8)}    ${rss.toFixed(0)} MiB`)
 }
