@@ -22,6 +22,17 @@ TEST(Options, ReadsEveryFlag) {
   EXPECT_EQ(options->allowed_origins.size(), 2u);
 }
 
+TEST(Options, DefaultsAllowTheDesktopAndDevelopmentOrigins) {
+  const auto defaults = parse({});
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->allowed_origins, (std::vector<std::string>{"vantix://localhost", "http://localhost:5173"}));
+  EXPECT_EQ(defaults->token_ttl_seconds, 900);
+  const auto own = parse({"--allow-origin", "https://vantix.example", "--token-ttl", "2"});
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->allowed_origins, (std::vector<std::string>{"https://vantix.example"}));
+  EXPECT_EQ(own->token_ttl_seconds, 2);
+}
+
 TEST(Options, RefusesBadInput) {
   struct Case {
     std::vector<std::string> args;
@@ -32,6 +43,9 @@ TEST(Options, RefusesBadInput) {
       {{"--port", "70000"}, "invalid port: 70000"},
       {{"--port"}, "missing value for --port"},
       {{"--colour", "red"}, "unknown option: --colour"},
+      {{"--token-ttl", "0"}, "invalid token ttl: 0"},
+      {{"--token-ttl", "1e3"}, "invalid token ttl: 1e3"},
+      {{"--update-package", "/tmp/p.tar.gz"}, "--update-package and --update-version go together"},
   };
   for (const auto& c : cases) {
     const auto options = parse(c.args);

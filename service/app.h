@@ -1,0 +1,41 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "service/db/database.h"
+#include "service/http/context.h"
+#include "service/options.h"
+#include "service/security/signer.h"
+
+namespace vantix::service {
+
+// The whole service: data folder, database (seeded with the demo catalogue
+// when empty), routes and the bound listening socket.
+class App final {
+ public:
+  static std::expected<std::unique_ptr<App>, std::string> create(const Options& options);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  int port() const { return port_; }
+  // Serves until stop() is called from another thread.
+  bool listen() { return server_.listen_after_bind(); }
+  void stop() { server_.stop(); }
+  db::Database& database() { return *db_; }
+
+ private:
+  App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir);
+
+  Options options_;
+  std::unique_ptr<db::Database> db_;
+  security::Signer signer_;
+  http::Context ctx_;
+  httplib::Server server_;
+  int port_ = 0;
+};
+
+}  // namespace vantix::service

@@ -1,0 +1,140 @@
+#include "service/db/database.h"
+
+#include <stdexcept>
+
+namespace vantix::service::db {
+
+Query::~Query() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Query::index(const char* name) const {
+  const int i = sqlite3_bind_parameter_index(stmt_, name);
+  // A misspelt parameter name is a programming error, caught by the tests.
+  if (i == 0) throw std::logic_error(std::string("unknown SQL parameter ") + name);
+  return i;
+}
+
+Query& Query::bind(const char* name, std::int64_t value) {
+  sqlite3_bind_int64(stmt_, index(name), value);
+  return *this;
+}
+
+Query& Query::bind(const char* name, double value) {
+  sqlite3_bind_double(stmt_, index(name), value);
+  return *this;
+}
+
+Query& Query::bind(const char* name, std::string_view value) {
+  sqlite3_bind_text(stmt_, index(name), value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Query& Query::bind_blob(const char* name, std::string_view bytes) {
+  sqlite3_bind_blob(stmt_, index(name), bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Query& Query::bind(const char* name, std::nullptr_t) {
+  sqlite3_bind_null(stmt_, index(name));
+  return *this;
+}
+
+bool Query::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) error_ = sqlite3_errmsg(sqlite3_db_handle(stmt_));
+  return false;
+}
+
+std::expected<void, std::string> Query::run() {
+  while (step()) {
+  }
+  if (!error_.empty()) return std::unexpected(error_);
+  return {};
+}
+
+bool Query::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+std::int64_t Query::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+double Query::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string Query::text(int column) const {
+  const auto* p = sqlite3_column_text(stmt_, column);
+  return p ? std::string(reinterpret_cast<const char*>(p),
+                         static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+           : std::string();
+}
+
+std::optional<std::string> Query::optional_text(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return text(column);
+}
+
+std::optional<double> Query::optional_real(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return real(column);
+}
+
+std::string Query::blob(int column) const {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+std::expected<std::unique_ptr<Database>, std::string> Database::open(const std::string& path) {
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    sqlite3_close(handle);
+    return std::unexpected("cannot open database " + path + ": " + error);
+  }
+  auto db = std::unique_ptr<Database>(new Database(handle));
+  for (const char* pragma :
+       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON", "PRAGMA busy_timeout=5000"}) {
+    if (auto ok = db->exec(pragma); !ok) return std::unexpected(ok.error());
+  }
+  return db;
+}
+
+Database::~Database() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close(handle_);
+}
+
+Query Database::query(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(handle_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      throw std::logic_error(std::string("cannot prepare SQL: ") + sqlite3_errmsg(handle_) + " in " + sql);
+    }
+    it = statements_.emplace(sql, stmt).first;
+  }
+  return Query(it->second);
+}
+
+std::expected<void, std::string> Database::exec(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string error = message ? message : "unknown error";
+    sqlite3_free(message);
+    return std::unexpected(error);
+  }
+  return {};
+}
+
+std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
+
+Transaction::Transaction(Database& db) : db_(db) { (void)db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (!done_) (void)db_.exec("ROLLBACK");
+}
+
+std::expected<void, std::string> Transaction::commit() {
+  done_ = true;
+  return db_.exec("COMMIT");
+}
+
+}  // namespace vantix::service::db

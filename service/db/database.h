@@ -1,0 +1,95 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vantix::service::db {
+
+// One run of a cached prepared statement. Parameters are bound by name; the
+// statement is reset when the query goes out of scope.
+class Query final {
+ public:
+  explicit Query(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  ~Query();
+
+  Query& bind(const char* name, std::int64_t value);
+  Query& bind(const char* name, int value) { return bind(name, static_cast<std::int64_t>(value)); }
+  Query& bind(const char* name, double value);
+  Query& bind(const char* name, std::string_view value);
+  Query& bind(const char* name, const char* value) { return bind(name, std::string_view(value)); }
+  Query& bind(const char* name, const std::string& value) { return bind(name, std::string_view(value)); }
+  Query& bind_blob(const char* name, std::string_view bytes);
+  Query& bind(const char* name, std::nullptr_t);
+  template <class T>
+  Query& bind(const char* name, const std::optional<T>& value) {
+    return value ? bind(name, *value) : bind(name, nullptr);
+  }
+
+  // Steps to the next row; false when done or on error (see error()).
+  bool step();
+  // Runs a statement that returns no rows.
+  std::expected<void, std::string> run();
+
+  bool is_null(int column) const;
+  std::int64_t integer(int column) const;
+  double real(int column) const;
+  std::string text(int column) const;
+  std::optional<std::string> optional_text(int column) const;
+  std::optional<double> optional_real(int column) const;
+  std::string blob(int column) const;
+  const std::string& error() const { return error_; }
+
+ private:
+  int index(const char* name) const;
+
+  sqlite3_stmt* stmt_;
+  std::string error_;
+};
+
+class Database final {
+ public:
+  static std::expected<std::unique_ptr<Database>, std::string> open(const std::string& path);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  // Statements are prepared once per SQL text and kept for the connection's life.
+  Query query(const char* sql);
+  std::expected<void, std::string> exec(const char* sql);
+  std::int64_t last_insert_rowid() const;
+  // Every request holds this while it talks to the database.
+  std::mutex& mutex() { return mutex_; }
+
+ private:
+  explicit Database(sqlite3* handle) : handle_(handle) {}
+
+  sqlite3* handle_;
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  std::mutex mutex_;
+};
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back unless commit() was called.
+class Transaction final {
+ public:
+  explicit Transaction(Database& db);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+  std::expected<void, std::string> commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace vantix::service::db

@@ -1,0 +1,30 @@
+#include "service/db/objects.h"
+
+namespace vantix::service::db {
+namespace {
+
+constexpr char kPut[] =
+    "INSERT OR REPLACE INTO objects (key, content_type, size, owner_id, created_at) "
+    "VALUES (:key, :content_type, :size, :owner_id, :created_at)";
+constexpr char kFind[] = "SELECT key, content_type, size, owner_id, created_at FROM objects WHERE key = :key";
+
+}  // namespace
+
+std::expected<void, std::string> put_object(Database& db, const ObjectRow& object) {
+  auto q = db.query(kPut);
+  q.bind(":key", object.key)
+      .bind(":content_type", object.content_type)
+      .bind(":size", object.size)
+      .bind(":owner_id", object.owner_id)
+      .bind(":created_at", object.created_at);
+  return q.run();
+}
+
+std::optional<ObjectRow> find_object(Database& db, const std::string& key) {
+  auto q = db.query(kFind);
+  q.bind(":key", key);
+  if (!q.step()) return std::nullopt;
+  return ObjectRow{q.text(0), q.text(1), q.integer(2), q.optional_text(3), q.text(4)};
+}
+
+}  // namespace vantix::service::db

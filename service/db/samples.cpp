@@ -1,0 +1,240 @@
+#include "service/db/samples.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vantix::service::db {
+namespace {
+
+#define PUBLISHED(s) "EXISTS (SELECT 1 FROM packs p WHERE p.seq = " s ".pack_seq AND p.moderation_status = 'approved')"
+
+#define SAMPLE_FILTER \
+  " AND (:bpm_min IS NULL OR s.bpm >= :bpm_min)"                                                         \
+  " AND (:bpm_max IS NULL OR s.bpm <= :bpm_max)"                                                         \
+  " AND (:key IS NULL OR s.key = :key)"                                                                  \
+  " AND (:sample_type IS NULL OR s.sample_type = :sample_type)"                                          \
+  " AND (:pack_id IS NULL OR s.pack_seq = (SELECT seq FROM packs WHERE id = :pack_id))"                  \
+  " AND (:all = 1 OR " PUBLISHED("s") ")"                                                                \
+  " AND (:tag_count = 0 OR s.seq IN (SELECT sample_seq FROM sample_tags WHERE tag_id IN "              \
+  "(SELECT value FROM json_each(:tags)) GROUP BY sample_seq HAVING count(*) = :tag_count))"
+
+constexpr char kSearch[] = "SELECT s.seq FROM samples s WHERE 1" SAMPLE_FILTER " ORDER BY s.seq DESC";
+constexpr char kSearchText[] =
+    "SELECT s.seq FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q" SAMPLE_FILTER
+    " ORDER BY f.rank, s.seq DESC";
+
+#define SAMPLE_COLUMNS                                                                                             \
+  "SELECT s.seq, s.id, s.title, s.description, s.sample_type, s.bpm, s.key, s.duration_seconds, s.peaks, "         \
+  "s.file_path, s.filename, s.processing_status, s.created_at, p.id, p.title, p.cover_path, p.moderation_status, " \
+  "p.telegram_channel, p.owner_id FROM samples s LEFT JOIN packs p ON p.seq = s.pack_seq "
+
+constexpr char kBySeqs[] = SAMPLE_COLUMNS "WHERE s.seq IN (SELECT value FROM json_each(:seqs))";
+constexpr char kById[] = SAMPLE_COLUMNS "WHERE s.id = :id";
+constexpr char kTagsOf[] =
+    "SELECT st.sample_seq, t.id, t.name, t.category FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
+    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) ORDER BY CASE t.category WHEN 'genre' THEN 0 "
+    "WHEN 'instrument' THEN 1 WHEN 'mood' THEN 2 WHEN 'character' THEN 3 ELSE 4 END, t.name";
+constexpr char kFavoritesAmong[] =
+    "SELECT sample_seq FROM favorites WHERE user_id = :user_id AND sample_seq IN (SELECT value FROM json_each(:seqs))";
+constexpr char kSuggest[] =
+    "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
+    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) AND t.id NOT IN (SELECT value FROM "
+    "json_each(:exclude)) "
+    "GROUP BY t.id HAVING n < :matched ORDER BY n DESC, t.name LIMIT :limit";
+constexpr char kSimilar[] =
+    "WITH shared AS (SELECT st.sample_seq AS seq, count(*) AS n FROM sample_tags st "
+    "  WHERE st.tag_id IN (SELECT tag_id FROM sample_tags WHERE sample_seq = :seq) AND st.sample_seq <> :seq "
+    "  GROUP BY st.sample_seq) "
+    "SELECT s.seq, coalesce(sh.n, 0) * 3 + (CASE WHEN s.key = :key THEN 2 ELSE 0 END) "
+    "  + (CASE WHEN abs(s.bpm - :bpm) <= 5 THEN 2 WHEN abs(s.bpm - :bpm) <= 15 THEN 1 ELSE 0 END) "
+    "  + (CASE WHEN s.sample_type = :sample_type THEN 1 ELSE 0 END) AS score "
+    "FROM samples s LEFT JOIN shared sh ON sh.seq = s.seq "
+    "WHERE s.seq <> :seq AND (sh.n IS NOT NULL OR s.key = :key OR abs(s.bpm - :bpm) <= 5) "
+    "AND (:all = 1 OR " PUBLISHED("s") ") ORDER BY score DESC, s.seq DESC LIMIT :limit";
+constexpr char kMatchTitles[] =
+    "SELECT s.id, s.title FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q "
+    "AND " PUBLISHED("s") " ORDER BY f.rank LIMIT :limit";
+constexpr char kInsert[] =
+    "INSERT INTO samples (id, title, description, sample_type, bpm, key, duration_seconds, peaks, file_path, "
+    "filename, pack_seq, owner_id, processing_status, created_at) VALUES (:id, :title, :description, :sample_type, "
+    ":bpm, :key, :duration_seconds, :peaks, :file_path, :filename, :pack_seq, :owner_id, :processing_status, "
+    ":created_at)";
+constexpr char kAddTag[] = "INSERT OR IGNORE INTO sample_tags (sample_seq, tag_id) VALUES (:sample_seq, :tag_id)";
+
+SampleRow read_sample(const Query& q) {
+  SampleRow row{.seq = q.integer(0),
+                .id = q.text(1),
+                .title = q.text(2),
+                .description = q.optional_text(3),
+                .sample_type = q.text(4),
+                .bpm = q.optional_real(5),
+                .key = q.optional_text(6),
+                .duration_seconds = q.real(7),
+                .peaks = q.blob(8),
+                .file_path = q.text(9),
+                .filename = q.optional_text(10),
+                .processing_status = q.text(11),
+                .created_at = q.text(12)};
+  if (!q.is_null(13)) {
+    row.pack = PackSummaryRow{.id = q.text(13),
+                              .title = q.text(14),
+                              .cover_path = q.optional_text(15),
+                              .moderation_status = q.text(16),
+                              .telegram_channel = q.optional_text(17),
+                              .owner_id = q.optional_text(18)};
+  }
+  return row;
+}
+
+void attach_tags_and_favorites(Database& db, std::vector<SampleRow>& rows, const std::optional<std::string>& user_id) {
+  if (rows.empty()) return;
+  std::vector<std::int64_t> seqs;
+  std::unordered_map<std::int64_t, SampleRow*> by_seq;
+  for (auto& row : rows) {
+    seqs.push_back(row.seq);
+    by_seq[row.seq] = &row;
+  }
+  const std::string seqs_json = json_int_array(seqs);
+  {
+    auto q = db.query(kTagsOf);
+    q.bind(":seqs", seqs_json);
+    while (q.step()) by_seq[q.integer(0)]->tags.push_back({q.integer(1), q.text(2), q.text(3)});
+  }
+  if (user_id) {
+    auto q = db.query(kFavoritesAmong);
+    q.bind(":user_id", *user_id).bind(":seqs", seqs_json);
+    while (q.step()) by_seq[q.integer(0)]->is_favorite = true;
+  }
+}
+
+bool is_word_byte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
+
+}  // namespace
+
+std::vector<std::int64_t> search_sample_seqs(Database& db, const SampleFilter& filter) {
+  auto q = db.query(filter.text_query ? kSearchText : kSearch);
+  if (filter.text_query) q.bind(":q", *filter.text_query);
+  q.bind(":bpm_min", filter.bpm_min)
+      .bind(":bpm_max", filter.bpm_max)
+      .bind(":key", filter.key)
+      .bind(":sample_type", filter.sample_type)
+      .bind(":pack_id", filter.pack_id)
+      .bind(":all", filter.include_unpublished ? 1 : 0)
+      .bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
+      .bind(":tags", json_int_array(filter.tag_ids));
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
+}
+
+std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,
+                                    const std::optional<std::string>& user_id) {
+  std::unordered_map<std::int64_t, SampleRow> found;
+  {
+    auto q = db.query(kBySeqs);
+    q.bind(":seqs", json_int_array(seqs));
+    while (q.step()) {
+      auto row = read_sample(q);
+      found.emplace(row.seq, std::move(row));
+    }
+  }
+  std::vector<SampleRow> rows;
+  rows.reserve(seqs.size());
+  for (auto seq : seqs) {
+    if (auto it = found.find(seq); it != found.end()) rows.push_back(std::move(it->second));
+  }
+  attach_tags_and_favorites(db, rows, user_id);
+  return rows;
+}
+
+std::optional<SampleRow> find_sample(Database& db, const std::string& id, const std::optional<std::string>& user_id) {
+  std::vector<SampleRow> rows;
+  {
+    auto q = db.query(kById);
+    q.bind(":id", id);
+    if (!q.step()) return std::nullopt;
+    rows.push_back(read_sample(q));
+  }
+  attach_tags_and_favorites(db, rows, user_id);
+  return std::move(rows.front());
+}
+
+std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& seqs,
+                                 const std::vector<std::int64_t>& exclude, std::int64_t limit) {
+  auto q = db.query(kSuggest);
+  q.bind(":seqs", json_int_array(seqs))
+      .bind(":exclude", json_int_array(exclude))
+      .bind(":matched", static_cast<std::int64_t>(seqs.size()))
+      .bind(":limit", limit);
+  std::vector<TagRow> tags;
+  while (q.step()) tags.push_back({q.integer(0), q.text(1), q.text(2)});
+  return tags;
+}
+
+std::vector<std::int64_t> similar_sample_seqs(Database& db, const SampleRow& sample, bool include_unpublished,
+                                              std::int64_t limit) {
+  auto q = db.query(kSimilar);
+  q.bind(":seq", sample.seq)
+      .bind(":key", sample.key)
+      .bind(":bpm", sample.bpm)
+      .bind(":sample_type", sample.sample_type)
+      .bind(":all", include_unpublished ? 1 : 0)
+      .bind(":limit", limit);
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
+}
+
+std::vector<TitleMatch> match_titles(Database& db, const std::string& text_query, std::int64_t limit) {
+  auto q = db.query(kMatchTitles);
+  q.bind(":q", text_query).bind(":limit", limit);
+  std::vector<TitleMatch> matches;
+  while (q.step()) matches.push_back({q.text(0), q.text(1)});
+  return matches;
+}
+
+std::optional<std::int64_t> insert_sample(Database& db, const SampleRow& sample,
+                                          const std::optional<std::int64_t>& pack_seq,
+                                          const std::optional<std::string>& owner_id) {
+  auto q = db.query(kInsert);
+  q.bind(":id", sample.id)
+      .bind(":title", sample.title)
+      .bind(":description", sample.description)
+      .bind(":sample_type", sample.sample_type)
+      .bind(":bpm", sample.bpm)
+      .bind(":key", sample.key)
+      .bind(":duration_seconds", sample.duration_seconds)
+      .bind_blob(":peaks", sample.peaks)
+      .bind(":file_path", sample.file_path)
+      .bind(":filename", sample.filename)
+      .bind(":pack_seq", pack_seq)
+      .bind(":owner_id", owner_id)
+      .bind(":processing_status", sample.processing_status)
+      .bind(":created_at", sample.created_at);
+  if (!q.run()) return std::nullopt;
+  return db.last_insert_rowid();
+}
+
+std::expected<void, std::string> add_sample_tag(Database& db, std::int64_t sample_seq, std::int64_t tag_id) {
+  auto q = db.query(kAddTag);
+  q.bind(":sample_seq", sample_seq).bind(":tag_id", tag_id);
+  return q.run();
+}
+
+std::optional<std::string> fts_prefix_query(const std::string& text, const char* column) {
+  std::string query;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && !is_word_byte(static_cast<unsigned char>(text[i]))) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && is_word_byte(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == start) continue;
+    if (!query.empty()) query += ' ';
+    if (column) query += std::string(column) + ":";
+    query += '"' + text.substr(start, i - start) + "\"*";
+  }
+  if (query.empty()) return std::nullopt;
+  return query;
+}
+
+}  // namespace vantix::service::db

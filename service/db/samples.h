@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "service/db/database.h"
+#include "service/db/tags.h"
+
+namespace vantix::service::db {
+
+struct PackSummaryRow {
+  std::string id;
+  std::string title;
+  std::optional<std::string> cover_path;
+  std::string moderation_status;
+  std::optional<std::string> telegram_channel;
+  std::optional<std::string> owner_id;
+};
+
+struct SampleRow {
+  std::int64_t seq = 0;
+  std::string id;
+  std::string title;
+  std::optional<std::string> description;
+  std::string sample_type;
+  std::optional<double> bpm;
+  std::optional<std::string> key;
+  double duration_seconds = 0;
+  std::string peaks;  // one byte per peak, 0-255
+  std::string file_path;
+  std::optional<std::string> filename;
+  std::string processing_status;
+  std::string created_at;
+  std::optional<PackSummaryRow> pack;
+  std::vector<TagRow> tags;
+  bool is_favorite = false;
+};
+
+struct SampleFilter {
+  std::optional<std::string> text_query;  // an FTS5 expression
+  std::vector<std::int64_t> tag_ids;      // all must match; no duplicates
+  std::optional<double> bpm_min;
+  std::optional<double> bpm_max;
+  std::optional<std::string> key;
+  std::optional<std::string> sample_type;
+  std::optional<std::string> pack_id;
+  bool include_unpublished = false;
+};
+
+// Matching samples' sequence numbers, best first (newest first without text).
+std::vector<std::int64_t> search_sample_seqs(Database& db, const SampleFilter& filter);
+
+// Full records in the order of `seqs`, with tags and, for a user, favourite marks.
+std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,
+                                    const std::optional<std::string>& user_id);
+std::optional<SampleRow> find_sample(Database& db, const std::string& id, const std::optional<std::string>& user_id);
+
+// Tags that narrow the given samples: common among them but not carried by all.
+std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& seqs,
+                                 const std::vector<std::int64_t>& exclude, std::int64_t limit);
+
+std::vector<std::int64_t> similar_sample_seqs(Database& db, const SampleRow& sample, bool include_unpublished,
+                                              std::int64_t limit);
+
+struct TitleMatch {
+  std::string id;
+  std::string title;
+};
+std::vector<TitleMatch> match_titles(Database& db, const std::string& text_query, std::int64_t limit);
+
+std::optional<std::int64_t> insert_sample(Database& db, const SampleRow& sample,
+                                          const std::optional<std::int64_t>& pack_seq,
+                                          const std::optional<std::string>& owner_id);
+std::expected<void, std::string> add_sample_tag(Database& db, std::int64_t sample_seq, std::int64_t tag_id);
+
+// Turns free text into an FTS5 expression of word prefixes, all required; nullopt when it holds no word.
+std::optional<std::string> fts_prefix_query(const std::string& text, const char* column = nullptr);
+
+}  // namespace vantix::service::db

@@ -1,0 +1,218 @@
+#include "service/db/schema.h"
+
+namespace vantix::service::db {
+namespace {
+
+constexpr char kSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  username TEXT NOT NULL,
+  password_hash TEXT,
+  role TEXT NOT NULL DEFAULT 'user' CHECK (role IN ('user', 'artist', 'moderator', 'partner', 'admin')),
+  is_active INTEGER NOT NULL DEFAULT 1,
+  avatar_path TEXT,
+  created_at TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS refresh_tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS refresh_tokens_user ON refresh_tokens(user_id);
+
+CREATE TABLE IF NOT EXISTS telegram_accounts (
+  id TEXT PRIMARY KEY,
+  username TEXT,
+  user_id TEXT UNIQUE REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS telegram_channels (
+  handle TEXT PRIMARY KEY,
+  bot_is_admin INTEGER NOT NULL DEFAULT 1
+);
+
+CREATE TABLE IF NOT EXISTS telegram_subscriptions (
+  channel TEXT NOT NULL REFERENCES telegram_channels(handle) ON DELETE CASCADE,
+  account_id TEXT NOT NULL REFERENCES telegram_accounts(id) ON DELETE CASCADE,
+  PRIMARY KEY (channel, account_id)
+) WITHOUT ROWID;
+
+-- A sign-in or link attempt; user_id is set when a signed-in user links.
+CREATE TABLE IF NOT EXISTS telegram_auth_attempts (
+  session_token TEXT PRIMARY KEY,
+  user_id TEXT REFERENCES users(id) ON DELETE CASCADE,
+  status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'authorized', 'linked', 'failed')),
+  account_id TEXT REFERENCES telegram_accounts(id) ON DELETE SET NULL,
+  expires_at INTEGER NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS partnerships (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  telegram_channel_url TEXT,
+  logo_path TEXT,
+  updated_at TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS packs (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL,
+  description TEXT,
+  cover_path TEXT,
+  owner_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  moderation_status TEXT NOT NULL DEFAULT 'draft'
+    CHECK (moderation_status IN ('draft', 'pending', 'approved', 'rejected')),
+  rejection_reason TEXT,
+  telegram_channel TEXT,
+  submitted_at TEXT,
+  reviewed_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+  reviewed_at TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS packs_status ON packs(moderation_status, seq);
+CREATE INDEX IF NOT EXISTS packs_owner ON packs(owner_id);
+
+CREATE TABLE IF NOT EXISTS tags (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  category TEXT NOT NULL CHECK (category IN ('genre', 'instrument', 'mood', 'character', 'other'))
+);
+
+-- Deleted tags keep their links so that they can be brought back.
+CREATE TABLE IF NOT EXISTS deleted_tags (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  category TEXT NOT NULL,
+  sample_seqs TEXT NOT NULL DEFAULT '[]',
+  deleted_at TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS samples (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL,
+  description TEXT,
+  sample_type TEXT NOT NULL CHECK (sample_type IN ('loop', 'one_shot', 'preset')),
+  bpm REAL,
+  key TEXT,
+  duration_seconds REAL NOT NULL DEFAULT 0,
+  peaks BLOB,
+  file_path TEXT NOT NULL,
+  filename TEXT,
+  pack_seq INTEGER REFERENCES packs(seq) ON DELETE SET NULL,
+  owner_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  processing_status TEXT NOT NULL DEFAULT 'ready'
+    CHECK (processing_status IN ('ready', 'processing_metadata', 'processing_tags', 'processing_metadata_and_tags')),
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS samples_pack ON samples(pack_seq);
+CREATE INDEX IF NOT EXISTS samples_owner ON samples(owner_id);
+CREATE INDEX IF NOT EXISTS samples_bpm ON samples(bpm);
+CREATE INDEX IF NOT EXISTS samples_key ON samples(key);
+
+CREATE TABLE IF NOT EXISTS sample_tags (
+  sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,
+  tag_id INTEGER NOT NULL REFERENCES tags(id) ON DELETE CASCADE,
+  PRIMARY KEY (sample_seq, tag_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS sample_tags_tag ON sample_tags(tag_id, sample_seq);
+
+-- Titles (underscores read as spaces) and tag names, kept in step by triggers.
+CREATE VIRTUAL TABLE IF NOT EXISTS sample_search USING fts5(title, tags, tokenize = 'unicode61 remove_diacritics 2');
+
+CREATE TRIGGER IF NOT EXISTS samples_search_insert AFTER INSERT ON samples BEGIN
+  INSERT INTO sample_search(rowid, title, tags) VALUES (new.seq, replace(new.title, '_', ' '), '');
+END;
+CREATE TRIGGER IF NOT EXISTS samples_search_title AFTER UPDATE OF title ON samples BEGIN
+  UPDATE sample_search SET title = replace(new.title, '_', ' ') WHERE rowid = new.seq;
+END;
+CREATE TRIGGER IF NOT EXISTS samples_search_delete AFTER DELETE ON samples BEGIN
+  DELETE FROM sample_search WHERE rowid = old.seq;
+END;
+CREATE TRIGGER IF NOT EXISTS sample_tags_search_insert AFTER INSERT ON sample_tags BEGIN
+  UPDATE sample_search SET tags = (SELECT group_concat(t.name, ' ') FROM sample_tags st JOIN tags t ON t.id = st.tag_id
+                                   WHERE st.sample_seq = new.sample_seq)
+  WHERE rowid = new.sample_seq;
+END;
+CREATE TRIGGER IF NOT EXISTS sample_tags_search_delete AFTER DELETE ON sample_tags BEGIN
+  UPDATE sample_search SET tags = coalesce((SELECT group_concat(t.name, ' ') FROM sample_tags st
+                                            JOIN tags t ON t.id = st.tag_id WHERE st.sample_seq = old.sample_seq), '')
+  WHERE rowid = old.sample_seq;
+END;
+CREATE TRIGGER IF NOT EXISTS tags_search_rename AFTER UPDATE OF name ON tags BEGIN
+  UPDATE sample_search SET tags = (SELECT group_concat(t.name, ' ') FROM sample_tags st JOIN tags t ON t.id = st.tag_id
+                                   WHERE st.sample_seq = sample_search.rowid)
+  WHERE rowid IN (SELECT sample_seq FROM sample_tags WHERE tag_id = new.id);
+END;
+
+CREATE TABLE IF NOT EXISTS favorites (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, sample_seq)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS favorites_recent ON favorites(user_id, created_at);
+
+CREATE TABLE IF NOT EXISTS download_history (
+  id INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS download_history_user ON download_history(user_id, id);
+
+-- Raw events behind the administrators' statistics.
+CREATE TABLE IF NOT EXISTS events (
+  id INTEGER PRIMARY KEY,
+  kind TEXT NOT NULL CHECK (kind IN ('favorite', 'download', 'search')),
+  user_id TEXT,
+  sample_seq INTEGER,
+  query TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS events_kind_time ON events(kind, created_at);
+
+-- Background work (tag recomputation, metadata extraction, daily statistics).
+CREATE TABLE IF NOT EXISTS jobs (
+  id TEXT PRIMARY KEY,
+  function TEXT NOT NULL,
+  payload TEXT NOT NULL DEFAULT '{}',
+  status TEXT NOT NULL DEFAULT 'queued' CHECK (status IN ('queued', 'running', 'complete', 'failed')),
+  error TEXT,
+  enqueue_time TEXT NOT NULL,
+  started_at TEXT,
+  finished_at TEXT
+);
+CREATE INDEX IF NOT EXISTS jobs_status ON jobs(status, enqueue_time);
+
+-- Files in the data folder's storage, with the content type they were uploaded with.
+CREATE TABLE IF NOT EXISTS objects (
+  key TEXT PRIMARY KEY,
+  content_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  owner_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL
+);
+
+-- Small named settings (the daily statistics configuration).
+CREATE TABLE IF NOT EXISTS settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql";
+
+constexpr char kCountPacks[] = "SELECT count(*) FROM packs";
+
+}  // namespace
+
+std::expected<void, std::string> create_schema(Database& db) { return db.exec(kSchema); }
+
+bool catalogue_is_empty(Database& db) {
+  auto q = db.query(kCountPacks);
+  return q.step() && q.integer(0) == 0;
+}
+
+}  // namespace vantix::service::db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "service/db/database.h"
+
+namespace vantix::service::db {
+
+struct UserRow {
+  std::string id;
+  std::string email;
+  std::string username;
+  std::optional<std::string> password_hash;
+  std::string role;
+  bool is_active = true;
+  std::optional<std::string> avatar_path;
+  std::string created_at;
+  std::optional<std::string> telegram_account_id;
+  std::optional<std::string> telegram_username;
+};
+
+std::optional<UserRow> find_user(Database& db, const std::string& id);
+std::optional<UserRow> find_user_by_email(Database& db, const std::string& email);
+std::expected<void, std::string> insert_user(Database& db, const UserRow& user);
+std::expected<void, std::string> update_username(Database& db, const std::string& id, const std::string& username);
+std::expected<void, std::string> update_avatar(Database& db, const std::string& id,
+                                               const std::optional<std::string>& avatar_path);
+
+// Refresh tokens are kept only as hashes; taking one deletes it (rotation).
+std::expected<void, std::string> store_refresh_token(Database& db, const std::string& token_hash,
+                                                     const std::string& user_id, std::int64_t expires_at);
+std::optional<std::string> take_refresh_token(Database& db, const std::string& token_hash, std::int64_t now);
+
+}  // namespace vantix::service::db

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "service/db/users.h"
+#include "service/http/context.h"
+
+namespace vantix::service::http {
+
+enum class Access { anyone, signed_in };
+
+// The user behind the request's bearer token. No Authorization header gives
+// nullopt; a bad or expired token, or a disabled account, gives the 401 text.
+std::expected<std::optional<db::UserRow>, std::string> identify(Context& ctx, const httplib::Request& req);
+
+// identify() for routes that need a user: answers 401 itself and returns nullopt.
+std::optional<db::UserRow> require_user(Context& ctx, const httplib::Request& req, httplib::Response& res);
+
+// identify() for routes open to anyone: answers 401 for a bad token and returns false.
+bool identify_optional(Context& ctx, const httplib::Request& req, httplib::Response& res,
+                       std::optional<db::UserRow>& caller);
+
+bool is_staff(const std::optional<db::UserRow>& caller);  // moderator or admin
+
+}  // namespace vantix::service::http

@@ -1,0 +1,99 @@
+#include "service/db/telegram.h"
+#include "service/db/users.h"
+#include "service/http/reply.h"
+#include "service/http/request_reader.h"
+#include "service/http/views.h"
+#include "service/ids.h"
+#include "service/routes/handlers.h"
+#include "service/routes/token_pair.h"
+#include "service/security/password.h"
+#include "service/time_text.h"
+
+namespace vantix::service::routes {
+namespace {
+
+constexpr std::size_t kMaxEmailLength = 254;
+constexpr std::size_t kMaxPasswordLength = 256;
+constexpr std::size_t kMinPasswordLength = 8;
+constexpr std::size_t kMaxUsernameLength = 64;
+
+bool looks_like_email(const std::string& email) {
+  const auto at = email.find('@');
+  return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos && email.back() != '.' &&
+         email.find_first_of(" \t\r\n") == std::string::npos && email.find('@', at + 1) == std::string::npos;
+}
+
+void reply_tokens(http::Context& ctx, Response& res, const std::string& user_id) {
+  const auto pair = issue_token_pair(ctx, user_id);
+  if (!pair) return http::reply_error(res, 500, "Cannot issue tokens");
+  http::reply_json(res, 200, *pair);
+}
+
+}  // namespace
+
+void sign_in(http::Context& ctx, const Request& req, Response& res) {
+  const auto body = http::json_object_body(req);
+  if (!body) return http::reply_error(res, 400, body.error());
+  const auto email = http::required_string_field(*body, "email", kMaxEmailLength);
+  if (!email) return http::reply_error(res, 422, email.error());
+  const auto password = http::required_string_field(*body, "password", kMaxPasswordLength);
+  if (!password) return http::reply_error(res, 422, password.error());
+  const auto user = db::find_user_by_email(ctx.db, *email);
+  if (!user || !user->password_hash || !security::verify_password(*user->password_hash, *password)) {
+    return http::reply_error(res, 401, "Invalid email or password");
+  }
+  if (!user->is_active) return http::reply_error(res, 403, "Account is disabled");
+  reply_tokens(ctx, res, user->id);
+}
+
+void sign_up(http::Context& ctx, const Request& req, Response& res) {
+  const auto body = http::json_object_body(req);
+  if (!body) return http::reply_error(res, 400, body.error());
+  const auto email = http::required_string_field(*body, "email", kMaxEmailLength);
+  if (!email) return http::reply_error(res, 422, email.error());
+  if (!looks_like_email(*email)) return http::reply_error(res, 422, "Invalid email");
+  const auto password = http::required_string_field(*body, "password", kMaxPasswordLength);
+  if (!password) return http::reply_error(res, 422, password.error());
+  if (password->size() < kMinPasswordLength) {
+    return http::reply_error(res, 422, "Password must be at least 8 characters");
+  }
+  const auto username = http::required_string_field(*body, "username", kMaxUsernameLength);
+  if (!username) return http::reply_error(res, 422, username.error());
+  if (username->find_first_not_of(" \t") == std::string::npos) return http::reply_error(res, 422, "Invalid username");
+  const auto telegram_id = http::string_field(*body, "telegram_linked_account_id", 64);
+  if (!telegram_id) return http::reply_error(res, 422, telegram_id.error());
+  if (*telegram_id) {
+    const auto account = db::find_account(ctx.db, **telegram_id);
+    if (!account || account->user_id) return http::reply_error(res, 422, "Invalid telegram_linked_account_id");
+  }
+  if (db::find_user_by_email(ctx.db, *email)) return http::reply_error(res, 409, "Email already registered");
+
+  const auto hash = security::hash_password(*password);
+  if (!hash) return http::reply_error(res, 500, "Cannot create the account");
+  const db::UserRow user{.id = new_id(),
+                         .email = *email,
+                         .username = *username,
+                         .password_hash = *hash,
+                         .role = "user",
+                         .created_at = iso8601(ctx.now())};
+  db::Transaction transaction(ctx.db);
+  if (!db::insert_user(ctx.db, user)) return http::reply_error(res, 500, "Cannot create the account");
+  if (*telegram_id && !db::link_account(ctx.db, **telegram_id, user.id)) {
+    return http::reply_error(res, 500, "Cannot create the account");
+  }
+  if (!transaction.commit()) return http::reply_error(res, 500, "Cannot create the account");
+  http::reply_json(res, 201, http::Views(ctx, http::request_origin(req)).user(*db::find_user(ctx.db, user.id)));
+}
+
+void refresh_tokens(http::Context& ctx, const Request& req, Response& res) {
+  const auto body = http::json_object_body(req);
+  if (!body) return http::reply_error(res, 400, body.error());
+  const auto token = http::required_string_field(*body, "refresh_token", 256);
+  if (!token) return http::reply_error(res, 422, token.error());
+  const auto user_id = db::take_refresh_token(ctx.db, security::sha256_hex(*token), ctx.now());
+  const auto user = user_id ? db::find_user(ctx.db, *user_id) : std::nullopt;
+  if (!user || !user->is_active) return http::reply_error(res, 401, "Invalid refresh token");
+  reply_tokens(ctx, res, user->id);
+}
+
+}  // namespace vantix::service::routes

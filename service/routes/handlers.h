@@ -1,0 +1,68 @@
+#pragma once
+
+#include <httplib.h>
+
+#include "service/http/context.h"
+
+// One free function per route, grouped by resource (one .cpp per group).
+namespace vantix::service::routes {
+
+using Request = httplib::Request;
+using Response = httplib::Response;
+
+// auth.cpp
+void sign_in(http::Context&, const Request&, Response&);
+void sign_up(http::Context&, const Request&, Response&);
+void refresh_tokens(http::Context&, const Request&, Response&);
+
+// telegram_auth.cpp
+void start_telegram_auth(http::Context&, const Request&, Response&);
+void telegram_auth_status(http::Context&, const Request&, Response&);
+void telegram_confirm_page(http::Context&, const Request&, Response&);
+void telegram_confirm(http::Context&, const Request&, Response&);
+
+// users.cpp
+void get_me(http::Context&, const Request&, Response&);
+void update_me(http::Context&, const Request&, Response&);
+void avatar_upload_url(http::Context&, const Request&, Response&);
+void set_avatar(http::Context&, const Request&, Response&);
+void delete_avatar(http::Context&, const Request&, Response&);
+
+// partnership.cpp
+void get_partnership(http::Context&, const Request&, Response&);
+void update_partnership(http::Context&, const Request&, Response&);
+void partnership_logo_upload_url(http::Context&, const Request&, Response&);
+
+// samples.cpp
+void search_samples(http::Context&, const Request&, Response&);
+void autocomplete(http::Context&, const Request&, Response&);
+void get_sample(http::Context&, const Request&, Response&);
+void similar_samples(http::Context&, const Request&, Response&);
+
+// tags.cpp
+void list_tags(http::Context&, const Request&, Response&);
+void tags_batch(http::Context&, const Request&, Response&);
+
+// packs.cpp
+void search_packs(http::Context&, const Request&, Response&);
+void get_pack(http::Context&, const Request&, Response&);
+
+// favorites.cpp
+void add_favorite(http::Context&, const Request&, Response&);
+void remove_favorite(http::Context&, const Request&, Response&);
+void list_favorites(http::Context&, const Request&, Response&);
+void list_downloads(http::Context&, const Request&, Response&);
+
+// downloads.cpp
+void sample_download_address(http::Context&, const Request&, Response&);
+void follow_download(http::Context&, const Request&, Response&);
+
+// storage.cpp
+void get_object(http::Context&, const Request&, Response&);
+void put_object(http::Context&, const Request&, Response&);
+
+// updates.cpp
+void desktop_update(http::Context&, const Request&, Response&);
+void update_package(http::Context&, const Request&, Response&);
+
+}  // namespace vantix::service::routes

@@ -1,0 +1,112 @@
+#include "service/routes/route_table.h"
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+
+#include "service/http/reply.h"
+#include "service/routes/handlers.h"
+
+namespace vantix::service::routes {
+namespace {
+
+enum class Method { get, post, put, patch, del };
+
+using Handler = void (*)(http::Context&, const Request&, Response&);
+
+struct Route {
+  Method method;
+  const char* pattern;
+  Handler handler;
+};
+
+// Earlier rows win: fixed paths come before the ones with an identifier.
+const Route kRoutes[] = {
+    {Method::post, "/api/v1/auth/signin", sign_in},
+    {Method::post, "/api/v1/auth/signup", sign_up},
+    {Method::post, "/api/v1/auth/refresh", refresh_tokens},
+    {Method::get, "/api/v1/auth/telegram-auth-token", start_telegram_auth},
+    {Method::get, "/api/v1/auth/telegram-auth-status", telegram_auth_status},
+    {Method::get, "/dev/telegram/([A-Za-z0-9]{1,128})", telegram_confirm_page},
+    {Method::post, "/dev/telegram/([A-Za-z0-9]{1,128})", telegram_confirm},
+
+    {Method::get, "/api/v1/users/me", get_me},
+    {Method::patch, "/api/v1/users/me", update_me},
+    {Method::post, "/api/v1/users/me/avatar/upload-url", avatar_upload_url},
+    {Method::post, "/api/v1/users/me/avatar", set_avatar},
+    {Method::del, "/api/v1/users/me/avatar", delete_avatar},
+    {Method::get, "/api/v1/users/me/favorites", list_favorites},
+    {Method::get, "/api/v1/users/me/downloads", list_downloads},
+
+    {Method::get, "/api/v1/me/partnership", get_partnership},
+    {Method::patch, "/api/v1/me/partnership", update_partnership},
+    {Method::post, "/api/v1/me/partnership/logo/upload-url", partnership_logo_upload_url},
+
+    {Method::get, "/api/v1/samples", search_samples},
+    {Method::get, "/api/v1/samples/autocomplete", autocomplete},
+    {Method::get, "/api/v1/samples/([A-Za-z0-9-]{1,64})", get_sample},
+    {Method::get, "/api/v1/samples/([A-Za-z0-9-]{1,64})/similar", similar_samples},
+    {Method::get, "/api/v1/samples/([A-Za-z0-9-]{1,64})/download", sample_download_address},
+    {Method::post, "/api/v1/samples/([A-Za-z0-9-]{1,64})/favorite", add_favorite},
+    {Method::del, "/api/v1/samples/([A-Za-z0-9-]{1,64})/favorite", remove_favorite},
+
+    {Method::get, "/api/v1/tags", list_tags},
+    {Method::get, "/api/v1/tags/batch", tags_batch},
+    {Method::get, "/api/v1/sample-packs", search_packs},
+    {Method::get, "/api/v1/sample-packs/([A-Za-z0-9-]{1,64})", get_pack},
+
+    {Method::get, "/api/v1/desktop/updates/([^/]{1,64})/([^/]{1,64})/([^/]{1,64})", desktop_update},
+    {Method::get, "/updates/package", update_package},
+
+    {Method::get, "/storage/download/([A-Za-z0-9-]{1,64})", follow_download},
+    {Method::get, "/storage/(.+)", get_object},
+    {Method::put, "/storage/(.+)", put_object},
+};
+
+httplib::Server::Handler guarded(http::Context& ctx, Handler handler) {
+  return [&ctx, handler](const Request& req, Response& res) {
+    try {
+      std::lock_guard lock(ctx.db.mutex());
+      handler(ctx, req, res);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vantix-service: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+      http::reply_error(res, 500, "Internal server error");
+    }
+  };
+}
+
+}  // namespace
+
+void register_routes(httplib::Server& server, http::Context& ctx) {
+  for (const auto& route : kRoutes) {
+    auto handler = guarded(ctx, route.handler);
+    switch (route.method) {
+      case Method::get:
+        server.Get(route.pattern, handler);
+        break;
+      case Method::post:
+        server.Post(route.pattern, handler);
+        break;
+      case Method::put:
+        server.Put(route.pattern, handler);
+        break;
+      case Method::patch:
+        server.Patch(route.pattern, handler);
+        break;
+      case Method::del:
+        server.Delete(route.pattern, handler);
+        break;
+    }
+  }
+  // Unknown API paths answer JSON, not the web build's index page.
+  for (const char* pattern : {"/api/.*", "/storage/.*"}) {
+    auto not_found = [](const Request&, Response& res) { http::reply_error(res, 404, "Not found"); };
+    server.Get(pattern, not_found);
+    server.Post(pattern, not_found);
+    server.Put(pattern, not_found);
+    server.Patch(pattern, not_found);
+    server.Delete(pattern, not_found);
+  }
+}
+
+}  // namespace vantix::service::routes

@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "service/db/favorites.h"
+#include "service/db/samples.h"
+#include "service/http/caller.h"
+#include "service/http/reply.h"
+#include "service/http/request_reader.h"
+#include "service/http/views.h"
+#include "service/routes/handlers.h"
+
+namespace vantix::service::routes {
+namespace {
+
+constexpr std::size_t kMaxQueryLength = 200;
+constexpr std::size_t kMaxTagFilters = 50;
+constexpr std::int64_t kMaxBpm = 1000;
+constexpr std::int64_t kSuggestedTagCount = 12;
+// Suggestions are drawn from the best matches only, which keeps them cheap on a large catalogue.
+constexpr std::size_t kSuggestionSampleSize = 500;
+constexpr std::int64_t kDefaultSimilarLimit = 8;
+constexpr std::int64_t kDefaultAutocompleteLimit = 10;
+constexpr std::int64_t kMaxShortListLimit = 50;
+
+// Accepts note names with an optional sharp or flat and "m" for minor; flats
+// are stored as their sharp equivalents.
+std::optional<std::string> normalize_key(const std::string& text) {
+  static constexpr std::array<const char*, 12> kSharps = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                          "F#", "G",  "G#", "A",  "A#", "B"};
+  static constexpr std::array<int, 7> kNatural = {9, 11, 0, 2, 4, 5, 7};  // A..G
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (letter < 'A' || letter > 'G') return std::nullopt;
+  int note = kNatural[static_cast<std::size_t>(letter - 'A')];
+  std::size_t i = 1;
+  if (i < text.size() && (text[i] == '#' || text[i] == 'b')) note += text[i++] == '#' ? 1 : -1;
+  bool minor = false;
+  if (i < text.size() && text[i] == 'm') {
+    minor = true;
+    ++i;
+  }
+  if (i != text.size()) return std::nullopt;
+  return std::string(kSharps[static_cast<std::size_t>((note + 12) % 12)]) + (minor ? "m" : "");
+}
+
+std::string sample_id_of(const Request& req) { return req.matches[1]; }
+
+}  // namespace
+
+void search_samples(http::Context& ctx, const Request& req, Response& res) {
+  std::optional<db::UserRow> caller;
+  if (!http::identify_optional(ctx, req, res, caller)) return;
+  const auto page = http::page_params(req);
+  const auto q = http::text_param(req, "q", kMaxQueryLength);
+  const auto tags = http::int_list_param(req, "tags", kMaxTagFilters);
+  const auto bpm_min = http::int_param(req, "bpm_min", 0, kMaxBpm);
+  const auto bpm_max = http::int_param(req, "bpm_max", 0, kMaxBpm);
+  const auto key = http::text_param(req, "key", 8);
+  const auto sample_type = http::text_param(req, "sample_type", 16);
+  const auto pack_id = http::text_param(req, "pack_id", 64);
+  for (const auto* error :
+       {page ? nullptr : &page.error(), q ? nullptr : &q.error(), tags ? nullptr : &tags.error(),
+        bpm_min ? nullptr : &bpm_min.error(), bpm_max ? nullptr : &bpm_max.error(), key ? nullptr : &key.error(),
+        sample_type ? nullptr : &sample_type.error(), pack_id ? nullptr : &pack_id.error()}) {
+    if (error) return http::reply_error(res, 422, *error);
+  }
+  db::SampleFilter filter;
+  if (*q) filter.text_query = db::fts_prefix_query(**q);
+  const std::set<std::int64_t> unique_tags(tags->begin(), tags->end());
+  filter.tag_ids.assign(unique_tags.begin(), unique_tags.end());
+  if (*bpm_min) filter.bpm_min = static_cast<double>(**bpm_min);
+  if (*bpm_max) filter.bpm_max = static_cast<double>(**bpm_max);
+  if (*key) {
+    filter.key = normalize_key(**key);
+    if (!filter.key) return http::reply_error(res, 422, "Invalid key");
+  }
+  if (*sample_type) {
+    if (**sample_type != "loop" && **sample_type != "one_shot" && **sample_type != "preset") {
+      return http::reply_error(res, 422, "Invalid sample_type");
+    }
+    filter.sample_type = **sample_type;
+  }
+  filter.pack_id = *pack_id;
+  filter.include_unpublished = caller && caller->role == "admin";
+
+  const auto seqs = db::search_sample_seqs(ctx.db, filter);
+  if (*q && page->page == 1) {
+    (void)db::record_event(ctx.db, "search", caller ? std::optional(caller->id) : std::nullopt, std::nullopt, **q,
+                           ctx.now());
+  }
+  const auto total = static_cast<std::int64_t>(seqs.size());
+  const auto begin = std::min(total, page->offset());
+  const auto end = std::min(total, begin + page->limit);
+  const std::vector<std::int64_t> page_seqs(seqs.begin() + begin, seqs.begin() + end);
+  const std::vector<std::int64_t> sampled(seqs.begin(), seqs.begin() + std::min(seqs.size(), kSuggestionSampleSize));
+
+  const http::Views views(ctx, http::request_origin(req));
+  auto body = http::page_envelope(
+      *page, total,
+      views.samples(db::load_samples(ctx.db, page_seqs, caller ? std::optional(caller->id) : std::nullopt)));
+  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, sampled, filter.tag_ids, kSuggestedTagCount));
+  http::reply_json(res, 200, body);
+}
+
+void autocomplete(http::Context& ctx, const Request& req, Response& res) {
+  const auto q = http::text_param(req, "q", kMaxQueryLength);
+  if (!q) return http::reply_error(res, 422, q.error());
+  const auto limit = http::int_param(req, "limit", 1, kMaxShortListLimit);
+  if (!limit) return http::reply_error(res, 422, limit.error());
+  const auto count = limit->value_or(kDefaultAutocompleteLimit);
+  const http::Views views(ctx, http::request_origin(req));
+  nlohmann::json body = {{"tags", nlohmann::json::array()}, {"samples", nlohmann::json::array()}};
+  if (*q) {
+    body["tags"] = views.tags(db::tags_with_prefix(ctx.db, **q, count));
+    if (const auto fts = db::fts_prefix_query(**q, "title")) {
+      for (const auto& match : db::match_titles(ctx.db, *fts, count)) {
+        body["samples"].push_back({{"id", match.id}, {"title", match.title}});
+      }
+    }
+  }
+  http::reply_json(res, 200, body);
+}
+
+void get_sample(http::Context& ctx, const Request& req, Response& res) {
+  std::optional<db::UserRow> caller;
+  if (!http::identify_optional(ctx, req, res, caller)) return;
+  const auto sample = db::find_sample(ctx.db, sample_id_of(req), caller ? std::optional(caller->id) : std::nullopt);
+  const bool visible =
+      sample && ((sample->pack && sample->pack->moderation_status == "approved") || http::is_staff(caller) ||
+                 (caller && sample->pack && sample->pack->owner_id == caller->id));
+  if (!visible) return http::reply_error(res, 404, "Sample not found");
+  http::reply_json(res, 200, http::Views(ctx, http::request_origin(req)).sample(*sample));
+}
+
+void similar_samples(http::Context& ctx, const Request& req, Response& res) {
+  std::optional<db::UserRow> caller;
+  if (!http::identify_optional(ctx, req, res, caller)) return;
+  const auto limit = http::int_param(req, "limit", 1, kMaxShortListLimit);
+  if (!limit) return http::reply_error(res, 422, limit.error());
+  const auto user_id = caller ? std::optional(caller->id) : std::nullopt;
+  const auto sample = db::find_sample(ctx.db, sample_id_of(req), user_id);
+  if (!sample) return http::reply_error(res, 404, "Sample not found");
+  const auto seqs = db::similar_sample_seqs(ctx.db, *sample, caller && caller->role == "admin",
+                                            limit->value_or(kDefaultSimilarLimit));
+  const http::Views views(ctx, http::request_origin(req));
+  http::reply_json(res, 200, {{"items", views.samples(db::load_samples(ctx.db, seqs, user_id))}});
+}
+
+}  // namespace vantix::service::routes

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "service/http/context.h"
+
+namespace vantix::service::routes {
+
+constexpr std::int64_t kRefreshTokenSeconds = 30 * 24 * 3600;
+
+// A fresh access token and a stored (hashed) refresh token for the user.
+std::expected<nlohmann::json, std::string> issue_token_pair(http::Context& ctx, const std::string& user_id);
+
+}  // namespace vantix::service::routes

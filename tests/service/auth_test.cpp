@@ -1,0 +1,200 @@
+#include <chrono>
+#include <thread>
+
+#include "service_fixture.h"
+
+namespace vantix::service::testing {
+namespace {
+
+class Auth : public ServiceTest {};
+
+nlohmann::json credentials(const std::string& email, const std::string& password) {
+  return {{"email", email}, {"password", password}};
+}
+
+TEST_F(Auth, DemoAccountsSignInWithTheirRoles) {
+  for (const std::string role : {"user", "artist", "moderator", "partner", "admin"}) {
+    const auto me = get("/api/v1/users/me", sign_in(role));
+    ASSERT_EQ(me.status, 200) << role;
+    EXPECT_EQ(me.body["role"], role);
+    EXPECT_EQ(me.body["email"], role + "@vantix.local");
+  }
+}
+
+TEST_F(Auth, SignInRefusals) {
+  struct Case {
+    std::string body;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {credentials("user@vantix.local", "wrong").dump(), 401, "Invalid email or password"},
+      {credentials("nobody@vantix.local", "vantix-demo").dump(), 401, "Invalid email or password"},
+      {R"({"email": "user@vantix.local"})", 422, "Missing password"},
+      {R"({"email": 5, "password": "x"})", 422, "Invalid email"},
+      {R"({"email": "user@vantix.local", "password": "vantix-demo")", 400, "Request body must be a JSON object"},
+      {"[]", 400, "Request body must be a JSON object"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = send("POST", "/api/v1/auth/signin", c.body);
+    EXPECT_EQ(answer.status, c.status) << c.body;
+    EXPECT_EQ(answer.body["detail"], c.detail) << c.body;
+  }
+}
+
+TEST_F(Auth, SignUpMakesAnAccountOnce) {
+  const nlohmann::json body = {{"email", "new.person@example.test"},
+                               {"password", "correct horse"},
+                               {"username", "Новый"},
+                               {"unknown_field", true}};
+  const auto made = send("POST", "/api/v1/auth/signup", body.dump());
+  ASSERT_EQ(made.status, 201) << made.raw;
+  EXPECT_EQ(made.body["username"], "Новый");
+  EXPECT_EQ(made.body["role"], "user");
+  EXPECT_EQ(made.body["telegram_linked"], false);
+  EXPECT_EQ(send("POST", "/api/v1/auth/signup", body.dump()).body["detail"], "Email already registered");
+  EXPECT_EQ(send("POST", "/api/v1/auth/signin", credentials("NEW.person@example.test", "correct horse").dump()).status,
+            200);
+
+  struct Case {
+    nlohmann::json body;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {{{"email", "a@b.test"}, {"password", "short"}, {"username", "x"}}, "Password must be at least 8 characters"},
+      {{{"email", "not-an-email"}, {"password", "long enough"}, {"username", "x"}}, "Invalid email"},
+      {{{"email", "a@b.test"}, {"password", "long enough"}, {"username", "   "}}, "Invalid username"},
+      {{{"email", "a@b.test"}, {"password", "long enough"}}, "Missing username"},
+      {{{"email", "a@b.test"}, {"password", "long enough"}, {"username", "x"}, {"telegram_linked_account_id", "1"}},
+       "Invalid telegram_linked_account_id"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = send("POST", "/api/v1/auth/signup", c.body.dump());
+    EXPECT_EQ(answer.status, 422) << c.body;
+    EXPECT_EQ(answer.body["detail"], c.detail) << c.body;
+  }
+}
+
+TEST_F(Auth, RefreshRotatesTheRefreshToken) {
+  const auto pair = send("POST", "/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump()).body;
+  const auto renewed =
+      send("POST", "/api/v1/auth/refresh", nlohmann::json{{"refresh_token", pair["refresh_token"]}}.dump());
+  ASSERT_EQ(renewed.status, 200);
+  EXPECT_NE(renewed.body["refresh_token"], pair["refresh_token"]);
+  EXPECT_EQ(get("/api/v1/users/me", renewed.body["access_token"]).status, 200);
+  const auto reused =
+      send("POST", "/api/v1/auth/refresh", nlohmann::json{{"refresh_token", pair["refresh_token"]}}.dump());
+  EXPECT_EQ(reused.status, 401);
+  EXPECT_EQ(reused.body["detail"], "Invalid refresh token");
+  EXPECT_EQ(send("POST", "/api/v1/auth/refresh", "{}").body["detail"], "Missing refresh_token");
+}
+
+TEST_F(Auth, BadTokensAreRefusedEverywhere) {
+  const auto token = sign_in("user");
+  std::string tampered = token;
+  tampered[tampered.size() / 3] = tampered[tampered.size() / 3] == 'A' ? 'B' : 'A';
+  for (const auto& path : {"/api/v1/users/me", "/api/v1/samples", "/api/v1/sample-packs/x"}) {
+    for (const auto& bad : {tampered, std::string("garbage"), std::string()}) {
+      auto client = service_->client();
+      const auto result = client.Get(path, {{"Authorization", "Bearer " + bad}});
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->status, 401) << path;
+      EXPECT_EQ(nlohmann::json::parse(result->body)["detail"], "Invalid token") << path;
+    }
+  }
+  EXPECT_EQ(get("/api/v1/users/me").body["detail"], "Not authenticated");
+}
+
+TEST(AuthTokenLifetime, AnExpiredAccessTokenIsRefusedAndRefreshStillWorks) {
+  Options options;
+  options.token_ttl_seconds = 1;
+  RunningService service(options);
+  auto client = service.client();
+  const auto pair = nlohmann::json::parse(
+      client.Post("/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump(), "application/json")
+          ->body);
+  const httplib::Headers bearer = {{"Authorization", "Bearer " + pair["access_token"].get<std::string>()}};
+  EXPECT_EQ(client.Get("/api/v1/users/me", bearer)->status, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const auto expired = client.Get("/api/v1/users/me", bearer);
+  EXPECT_EQ(expired->status, 401);
+  EXPECT_EQ(nlohmann::json::parse(expired->body)["detail"], "Token expired");
+  const auto renewed = client.Post("/api/v1/auth/refresh",
+                                   nlohmann::json{{"refresh_token", pair["refresh_token"]}}.dump(), "application/json");
+  EXPECT_EQ(renewed->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(renewed->body)["expires_in"], 1);
+}
+
+TEST_F(Auth, ProfileNameChanges) {
+  const auto token = new_user_token("renamer");
+  const auto renamed = send("PATCH", "/api/v1/users/me", R"({"username": "  Новое имя  "})", token);
+  ASSERT_EQ(renamed.status, 200);
+  EXPECT_EQ(renamed.body["username"], "Новое имя");
+  EXPECT_EQ(send("PATCH", "/api/v1/users/me", R"({"username": ""})", token).body["detail"], "Invalid username");
+  EXPECT_EQ(send("PATCH", "/api/v1/users/me", R"({"username": 12})", token).body["detail"], "Invalid username");
+  EXPECT_EQ(send("PATCH", "/api/v1/users/me", "not json", token).status, 400);
+  EXPECT_EQ(send("PATCH", "/api/v1/users/me", R"({"username": "x"})").status, 401);
+}
+
+// Confirms a Telegram attempt on the service's own page, as the person would.
+void confirm(const std::string& deep_link, const std::string& account, const std::string& username = {}) {
+  const auto path = ServiceTest::local_path(deep_link);
+  const auto page = ServiceTest::get(path);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.raw.find("Подтвердить"), std::string::npos);
+  const auto answer = ServiceTest::send("POST", path, "account=" + account + "&username=" + username, {},
+                                        "application/x-www-form-urlencoded");
+  EXPECT_EQ(answer.status, 200) << answer.raw;
+}
+
+std::string status_of(const std::string& session) {
+  return ServiceTest::get("/api/v1/auth/telegram-auth-status?session_token=" + session).raw;
+}
+
+TEST_F(Auth, TelegramSignInWithANewAccountLeadsToSignUpThenSignIn) {
+  const auto attempt = get("/api/v1/auth/telegram-auth-token").body;
+  const std::string session = attempt["session_token"];
+  EXPECT_EQ(attempt["expires_in"], 600);
+  EXPECT_EQ(nlohmann::json::parse(status_of(session))["status"], "pending");
+  confirm(attempt["deep_link"], "new", "fresh_tg");
+  const auto linked = nlohmann::json::parse(status_of(session));
+  ASSERT_EQ(linked["status"], "linked");
+  const std::string account = linked["telegram_linked_account_id"];
+  EXPECT_EQ(nlohmann::json::parse(status_of(session))["status"], "not_found");  // answered once
+
+  const auto made = send("POST", "/api/v1/auth/signup",
+                         nlohmann::json{{"email", "tg.person@example.test"},
+                                        {"password", "long enough"},
+                                        {"username", "tg person"},
+                                        {"telegram_linked_account_id", account}}
+                             .dump());
+  ASSERT_EQ(made.status, 201);
+  EXPECT_EQ(made.body["telegram_linked"], true);
+  EXPECT_EQ(made.body["telegram_username"], "fresh_tg");
+
+  const auto again = get("/api/v1/auth/telegram-auth-token").body;
+  confirm(again["deep_link"], account);
+  const auto authorized = nlohmann::json::parse(status_of(again["session_token"]));
+  ASSERT_EQ(authorized["status"], "authorized");
+  EXPECT_EQ(get("/api/v1/users/me", authorized["tokens"]["access_token"]).body["email"], "tg.person@example.test");
+}
+
+TEST_F(Auth, TelegramLinkingWhileSignedIn) {
+  const auto token = new_user_token("linker");
+  const auto attempt = send("GET", "/api/v1/auth/telegram-auth-token", "", token).body;
+  confirm(attempt["deep_link"], "new");
+  const auto answer = nlohmann::json::parse(status_of(attempt["session_token"]));
+  ASSERT_EQ(answer["status"], "authorized");
+  const auto me = get("/api/v1/users/me", answer["tokens"]["access_token"]).body;
+  EXPECT_EQ(me["username"], "linker");
+  EXPECT_EQ(me["telegram_linked"], true);
+}
+
+TEST_F(Auth, TelegramStatusOfUnknownAndMissingAttempts) {
+  EXPECT_EQ(nlohmann::json::parse(status_of("0123abcd"))["status"], "not_found");
+  EXPECT_EQ(get("/api/v1/auth/telegram-auth-status").body["detail"], "Missing session_token");
+  EXPECT_EQ(get("/dev/telegram/0123abcd").status, 404);
+}
+
+}  // namespace
+}  // namespace vantix::service::testing

@@ -1,0 +1,117 @@
+#include "service_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+
+namespace vantix::service::testing {
+namespace {
+
+std::filesystem::path fresh_folder() {
+  std::random_device random;
+  auto path = std::filesystem::temp_directory_path() / ("vantix-service-test-" + std::to_string(random()));
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+}  // namespace
+
+std::unique_ptr<RunningService> ServiceTest::service_;
+
+RunningService::RunningService(Options options) : data_dir_(fresh_folder()) {
+  options.port = 0;
+  options.data_dir = data_dir_.string();
+  auto app = App::create(options);
+  if (!app) throw std::runtime_error(app.error());
+  app_ = std::move(*app);
+  thread_ = std::thread([this] { app_->listen(); });
+  for (int i = 0; i < 200; ++i) {
+    if (client().Get("/api/v1/tags?limit=1")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+RunningService::~RunningService() {
+  app_->stop();
+  thread_.join();
+  app_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(data_dir_, ec);
+}
+
+httplib::Client RunningService::client() const {
+  httplib::Client client("127.0.0.1", port());
+  client.set_connection_timeout(5);
+  client.set_read_timeout(30);
+  return client;
+}
+
+void ServiceTest::SetUpTestSuite() {
+  if (!service_) service_ = std::make_unique<RunningService>();
+}
+
+void ServiceTest::TearDownTestSuite() { service_.reset(); }
+
+namespace {
+
+Answer answer_of(const httplib::Result& result) {
+  if (!result) return {};
+  Answer answer{result->status, nlohmann::json::parse(result->body, nullptr, false), result->headers, result->body};
+  if (answer.body.is_discarded()) answer.body = nullptr;
+  return answer;
+}
+
+httplib::Headers auth(const std::string& token) {
+  if (token.empty()) return {};
+  return {{"Authorization", "Bearer " + token}};
+}
+
+}  // namespace
+
+Answer ServiceTest::get(const std::string& path, const std::string& token) {
+  return answer_of(service_->client().Get(path.c_str(), auth(token)));
+}
+
+Answer ServiceTest::send(const std::string& method, const std::string& path, const std::string& body,
+                         const std::string& token, const std::string& content_type) {
+  auto client = service_->client();
+  const auto headers = auth(token);
+  if (method == "POST") return answer_of(client.Post(path.c_str(), headers, body, content_type.c_str()));
+  if (method == "PUT") return answer_of(client.Put(path.c_str(), headers, body, content_type.c_str()));
+  if (method == "PATCH") return answer_of(client.Patch(path.c_str(), headers, body, content_type.c_str()));
+  if (method == "DELETE") return answer_of(client.Delete(path.c_str(), headers, body, content_type.c_str()));
+  return answer_of(client.Get(path.c_str(), headers));
+}
+
+std::string ServiceTest::sign_in(const std::string& role) {
+  const auto answer = send("POST", "/api/v1/auth/signin",
+                           nlohmann::json{{"email", role + "@vantix.local"}, {"password", "vantix-demo"}}.dump());
+  EXPECT_EQ(answer.status, 200) << answer.raw;
+  return answer.body.value("access_token", "");
+}
+
+std::string ServiceTest::new_user_token(const std::string& name) {
+  static std::atomic<int> counter = 0;
+  const auto email = name + std::to_string(++counter) + "@example.test";
+  const auto made = send("POST", "/api/v1/auth/signup",
+                         nlohmann::json{{"email", email}, {"password", "long-enough"}, {"username", name}}.dump());
+  EXPECT_EQ(made.status, 201) << made.raw;
+  const auto answer =
+      send("POST", "/api/v1/auth/signin", nlohmann::json{{"email", email}, {"password", "long-enough"}}.dump());
+  EXPECT_EQ(answer.status, 200) << answer.raw;
+  return answer.body.value("access_token", "");
+}
+
+std::string ServiceTest::local_path(const std::string& address) {
+  const auto origin = "http://127.0.0.1:" + std::to_string(service_->port());
+  EXPECT_EQ(address.rfind(origin, 0), 0u) << address;
+  return address.substr(origin.size());
+}
+
+nlohmann::json ServiceTest::first_sample(const std::string& query) {
+  const auto answer = get(query);
+  EXPECT_EQ(answer.status, 200) << answer.raw;
+  return answer.body["items"].at(0);
+}
+
+}  // namespace vantix::service::testing
