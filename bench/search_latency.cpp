@@ -1,0 +1,152 @@
+// Search latency of the reference service over loopback HTTP: 20 typical
+// queries on the demo catalogue, then on a generated catalogue of 100,000
+// samples. The reference is a trivial request (one tag) measured in the same run.
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "service/app.h"
+#include "service/db/packs.h"
+#include "service/db/samples.h"
+#include "service/db/tags.h"
+#include "service/ids.h"
+#include "service/time_text.h"
+
+namespace {
+
+using namespace vantix::service;
+
+constexpr int kRounds = 15;
+constexpr int kGeneratedSamples = 100000;
+constexpr int kSamplesPerGeneratedPack = 50;
+
+struct Figures {
+  double median_ms, p95_ms;
+};
+
+Figures measure(httplib::Client& client, const std::vector<std::string>& paths) {
+  std::vector<double> times;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const auto& path : paths) {
+      const auto start = std::chrono::steady_clock::now();
+      const auto result = client.Get(path.c_str());
+      const auto end = std::chrono::steady_clock::now();
+      if (!result || result->status != 200) {
+        std::fprintf(stderr, "failed: %s\n", path.c_str());
+        std::exit(1);
+      }
+      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
+}
+
+std::vector<std::string> typical_queries(db::Database& db) {
+  auto tag = [&db](const char* name) { return std::to_string(db::list_tags(db, std::string(name), 1, 0).at(0).id); };
+  const std::string base = "/api/v1/samples?";
+  return {base,
+          base + "q=kick",
+          base + "q=dark%20pad",
+          base + "q=bass%20loop",
+          base + "tags=" + tag("Trap"),
+          base + "tags=" + tag("House") + "&tags=" + tag("Bass"),
+          base + "bpm_min=120&bpm_max=130",
+          base + "key=Am",
+          base + "sample_type=loop",
+          base + "sample_type=one_shot&bpm_min=80",
+          base + "q=808",
+          base + "q=lo",
+          base + "q=techno&sample_type=loop",
+          base + "tags=" + tag("Dark") + "&key=F%23m",
+          base + "page=5",
+          base + "page=50&limit=20",
+          base + "q=synth&tags=" + tag("Warm"),
+          base + "bpm_min=170",
+          base + "q=pluck&key=C",
+          base + "q=nothingmatchesthis"};
+}
+
+void report(const char* catalogue, httplib::Client& client, const std::vector<std::string>& queries) {
+  const auto reference = measure(client, {"/api/v1/tags/batch?ids=1"});
+  const auto search = measure(client, queries);
+  std::printf("%-28s search median %6.2f ms  p95 %6.2f ms   | reference (one tag) median %5.2f ms  p95 %5.2f ms\n",
+              catalogue, search.median_ms, search.p95_ms, reference.median_ms, reference.p95_ms);
+  for (const auto& query : queries) {
+    const auto one = measure(client, {query});
+    std::printf("    %-60s median %6.2f ms\n", query.c_str(), one.median_ms);
+  }
+}
+
+// Adds approved packs of generated samples until the catalogue holds `target` samples.
+void grow_catalogue(db::Database& db, int target) {
+  std::mt19937 rng(7);
+  const auto tags = db::list_tags(db, std::nullopt, 100, 0);
+  const char* types[] = {"loop", "one_shot", "preset"};
+  const char* keys[] = {"C", "Cm", "D", "Dm", "E", "Em", "F", "F#m", "G", "Gm", "A", "Am", "A#", "Bm"};
+  const char* words[] = {"Dark",  "Warm",  "Deep",  "Bass", "Kick",  "Pad",     "Pluck",  "Lo",     "Trap", "House",
+                         "Snare", "Synth", "Chord", "Vox",  "Riser", "Texture", "Groove", "Melody", "Hat",  "Tom"};
+  std::lock_guard lock(db.mutex());
+  db::Transaction transaction(db);
+  const auto now = iso8601(std::time(nullptr));
+  std::optional<std::int64_t> pack_seq;
+  for (int i = 300; i < target; ++i) {
+    if (i % kSamplesPerGeneratedPack == 0 || !pack_seq) {
+      pack_seq = db::insert_pack(db, {.id = new_id(),
+                                      .title = "Generated Pack " + std::to_string(i),
+                                      .moderation_status = "approved",
+                                      .created_at = now});
+    }
+    const std::string title = std::string(words[rng() % 20]) + "_" + words[rng() % 20] + "_" + std::to_string(i);
+    const db::SampleRow sample{.id = new_id(),
+                               .title = title,
+                               .sample_type = types[rng() % 3],
+                               .bpm = static_cast<double>(70 + rng() % 110),
+                               .key = std::string(keys[rng() % 14]),
+                               .duration_seconds = 2.0,
+                               .peaks = std::string(128, '\x40'),
+                               .file_path = "samples/generated/" + std::to_string(i) + ".wav",
+                               .processing_status = "ready",
+                               .created_at = now};
+    const auto seq = db::insert_sample(db, sample, pack_seq, std::nullopt);
+    for (int t = 0; t < 4; ++t) (void)db::add_sample_tag(db, *seq, tags[rng() % tags.size()].id);
+  }
+  (void)transaction.commit();
+}
+
+}  // namespace
+
+int main() {
+  const auto folder = std::filesystem::temp_directory_path() / ("vantix-search-bench-" + std::to_string(getpid()));
+  Options options;
+  options.port = 0;
+  options.data_dir = folder.string();
+  auto app = App::create(options);
+  if (!app) {
+    std::fprintf(stderr, "%s\n", app.error().c_str());
+    return 1;
+  }
+  std::thread server([&] { (*app)->listen(); });
+  httplib::Client client("127.0.0.1", (*app)->port());
+  while (!client.Get("/api/v1/tags?limit=1")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto queries = typical_queries((*app)->database());
+
+  std::printf("Search latency, %d rounds of 20 queries over loopback HTTP (page of 20 with suggested tags)\n", kRounds);
+  report("demo catalogue (300)", client, queries);
+  const auto started = std::chrono::steady_clock::now();
+  grow_catalogue((*app)->database(), kGeneratedSamples);
+  std::printf("(generated %d samples in %.1f s)\n", kGeneratedSamples,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  report("generated catalogue (100000)", client, queries);
+
+  (*app)->stop();
+  server.join();
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,133 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { Contract } from '../support/contract'
+import { startService, type Service } from '../support/service'
+
+// Every JSON answer of the reference service, main paths and refusals, is
+// checked against api/openapi.yaml, and every operation there is exercised.
+describe('reference service contract', () => {
+  let service: Service
+  const contract = new Contract()
+  const problems: string[] = []
+
+  beforeAll(async () => {
+    service = await startService()
+  })
+  afterAll(async () => service?.stop())
+
+  async function call(
+    method: string,
+    template: string,
+    options: { path?: Record<string, string>; query?: string; body?: unknown; token?: string; raw?: string } = {},
+  ): Promise<{ status: number; body: any }> {
+    let address = template
+    for (const [name, value] of Object.entries(options.path ?? {})) address = address.replace(`{${name}}`, value)
+    const headers: Record<string, string> = {}
+    if (options.token) headers.Authorization = `Bearer ${options.token}`
+    if (options.body !== undefined || options.raw !== undefined) headers['Content-Type'] = 'application/json'
+    const response = await fetch(`${service.origin}${address}${options.query ? `?${options.query}` : ''}`, {
+      method,
+      headers,
+      body: options.raw ?? (options.body === undefined ? undefined : JSON.stringify(options.body)),
+      redirect: 'manual',
+    })
+    const text = await response.text()
+    const body = text ? JSON.parse(text) : undefined
+    problems.push(...contract.check(method, template, response.status, body))
+    return { status: response.status, body }
+  }
+
+  async function signIn(role: string): Promise<{ access_token: string; refresh_token: string }> {
+    const { body } = await call('POST', '/api/v1/auth/signin', {
+      body: { email: `${role}@vantix.local`, password: 'vantix-demo' },
+    })
+    return body
+  }
+
+  it('answers every operation as the contract says', async () => {
+    const user = await signIn('user')
+    const partner = await signIn('partner')
+    await call('POST', '/api/v1/auth/signin', { body: { email: 'user@vantix.local', password: 'nope' } })
+    await call('POST', '/api/v1/auth/signin', { raw: '{' })
+    await call('POST', '/api/v1/auth/signin', { body: { email: 1, password: 'x' } })
+    await call('POST', '/api/v1/auth/signup', {
+      body: { email: 'contract@example.test', password: 'long enough', username: 'contract' },
+    })
+    await call('POST', '/api/v1/auth/signup', {
+      body: { email: 'contract@example.test', password: 'long enough', username: 'contract' },
+    })
+    await call('POST', '/api/v1/auth/signup', { body: { email: 'x@y.test', password: 'short', username: 'x' } })
+    await call('POST', '/api/v1/auth/refresh', { body: { refresh_token: user.refresh_token } })
+    await call('POST', '/api/v1/auth/refresh', { body: { refresh_token: user.refresh_token } })
+    const fresh = await signIn('user')
+
+    const attempt = await call('GET', '/api/v1/auth/telegram-auth-token')
+    await call('GET', '/api/v1/auth/telegram-auth-status', { query: `session_token=${attempt.body.session_token}` })
+    await call('GET', '/api/v1/auth/telegram-auth-status', { query: 'session_token=unknown' })
+    await call('GET', '/api/v1/auth/telegram-auth-status')
+
+    await call('GET', '/api/v1/users/me', { token: fresh.access_token })
+    await call('GET', '/api/v1/users/me')
+    await call('PATCH', '/api/v1/users/me', { token: fresh.access_token, body: { username: 'user' } })
+    await call('PATCH', '/api/v1/users/me', { token: fresh.access_token, body: { username: '' } })
+    const avatar = await call('POST', '/api/v1/users/me/avatar/upload-url', { token: fresh.access_token })
+    const put = await fetch(avatar.body.upload_url, { method: 'PUT', body: 'image', headers: { 'Content-Type': 'image/png' } })
+    expect(put.status).toBe(200)
+    await call('POST', '/api/v1/users/me/avatar', { token: fresh.access_token, body: { object_key: avatar.body.object_key } })
+    await call('POST', '/api/v1/users/me/avatar', { token: fresh.access_token, body: { object_key: 'avatars/x' } })
+    await call('DELETE', '/api/v1/users/me/avatar', { token: fresh.access_token })
+
+    await call('GET', '/api/v1/me/partnership', { token: partner.access_token })
+    await call('GET', '/api/v1/me/partnership', { token: fresh.access_token })
+    await call('PATCH', '/api/v1/me/partnership', { token: partner.access_token, body: { telegram_channel_url: '@vantix_partner' } })
+    await call('POST', '/api/v1/me/partnership/logo/upload-url', { token: partner.access_token })
+
+    const samples = await call('GET', '/api/v1/samples', { query: 'q=bass&limit=5', token: fresh.access_token })
+    await call('GET', '/api/v1/samples', { query: 'limit=500' })
+    const id = samples.body.items[0].id
+    await call('GET', '/api/v1/samples/autocomplete', { query: 'q=dee' })
+    await call('GET', '/api/v1/samples/{sample_id}', { path: { sample_id: id } })
+    await call('GET', '/api/v1/samples/{sample_id}', { path: { sample_id: 'missing' } })
+    await call('GET', '/api/v1/samples/{sample_id}/similar', { path: { sample_id: id }, query: 'limit=3' })
+    await call('POST', '/api/v1/samples/{sample_id}/favorite', { path: { sample_id: id }, token: fresh.access_token })
+    await call('POST', '/api/v1/samples/{sample_id}/favorite', { path: { sample_id: id } })
+    await call('GET', '/api/v1/users/me/favorites', { token: fresh.access_token, query: 'page=1&limit=20' })
+    await call('DELETE', '/api/v1/samples/{sample_id}/favorite', { path: { sample_id: id }, token: fresh.access_token })
+
+    const gated = (await call('GET', '/api/v1/sample-packs', { query: 'q=deep%20house' })).body.items[0].id
+    await call('GET', '/api/v1/sample-packs/{pack_id}', { path: { pack_id: gated } })
+    await call('GET', '/api/v1/sample-packs/{pack_id}', { path: { pack_id: 'missing' } })
+    const gatedSample = (await call('GET', '/api/v1/samples', { query: `pack_id=${gated}&limit=1` })).body.items[0].id
+    const refused = await call('GET', '/api/v1/samples/{sample_id}/download', {
+      path: { sample_id: gatedSample },
+      token: fresh.access_token,
+    })
+    expect(refused.body.detail.code).toBe('telegram_not_linked')
+    await call('GET', '/api/v1/samples/{sample_id}/download', { path: { sample_id: id }, token: fresh.access_token })
+    await call('GET', '/api/v1/users/me/downloads', { token: fresh.access_token })
+
+    const tags = await call('GET', '/api/v1/tags', { query: 'limit=3' })
+    await call('GET', '/api/v1/tags/batch', { query: tags.body.items.map((t: { id: number }) => `ids=${t.id}`).join('&') })
+    await call('GET', '/api/v1/tags/batch', { query: 'ids=x' })
+    await call('GET', '/api/v1/desktop/updates/{target}/{arch}/{current_version}', {
+      path: { target: 'darwin', arch: 'aarch64', current_version: '0.1.0' },
+    })
+
+    expect(problems).toEqual([])
+    expect(contract.unexercised()).toEqual([])
+  })
+
+  it('lets the desktop origin call the interface and follow a download', async () => {
+    const origin = 'vantix://localhost'
+    const preflight = await fetch(`${service.origin}/api/v1/users/me`, {
+      method: 'OPTIONS',
+      headers: { Origin: origin, 'Access-Control-Request-Method': 'GET', 'Access-Control-Request-Headers': 'authorization' },
+    })
+    expect(preflight.headers.get('access-control-allow-origin')).toBe(origin)
+    const samples = await (await fetch(`${service.origin}/api/v1/samples?limit=1`, { headers: { Origin: origin } })).json()
+    const address = await (await fetch(`${service.origin}/api/v1/samples/${samples.items[0].id}/download`)).json()
+    const file = await fetch(address.download_url, { headers: { Origin: origin } })
+    expect(file.status).toBe(200)
+    expect(file.headers.get('access-control-allow-origin')).toBe(origin)
+    expect((await file.arrayBuffer()).byteLength).toBeGreaterThan(1000)
+  })
+})
