@@ -15,7 +15,7 @@ packages=(
   # core tests encode real MP3 and FLAC; the RIFF fuzz target needs clang with libFuzzer
   libmp3lame-dev libflac-dev clang libclang-rt-14-dev
   # reference service
-  libcpp-httplib-dev libsqlite3-dev libssl-dev libmp3lame-dev libflac-dev libpng-dev
+  libcpp-httplib-dev libsqlite3-dev libssl-dev libpng-dev
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium
   clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
 )

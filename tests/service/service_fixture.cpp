@@ -7,11 +7,37 @@
 namespace vantix::service::testing {
 namespace {
 
-std::filesystem::path fresh_folder() {
+std::filesystem::path fresh_folder(const std::string& prefix = "vantix-service-test-") {
   std::random_device random;
-  auto path = std::filesystem::temp_directory_path() / ("vantix-service-test-" + std::to_string(random()));
+  auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
   std::filesystem::create_directories(path);
   return path;
+}
+
+// Seeding takes seconds and CTest runs every test in its own process, so the
+// seeded data folder is made once per build of this binary and copied.
+std::filesystem::path seeded_template() {
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+  const auto stamp = std::filesystem::last_write_time(exe).time_since_epoch().count();
+  const auto prefix = "vantix-service-test-template-" + std::to_string(std::hash<std::string>{}(exe.string())) + "-";
+  const auto name = std::filesystem::temp_directory_path() / (prefix + std::to_string(stamp));
+  if (std::filesystem::exists(name)) return name;
+  const auto building = fresh_folder("vantix-service-test-seeding-");
+  {
+    Options options;
+    options.port = 0;
+    options.data_dir = building.string();
+    auto app = App::create(options);
+    if (!app) throw std::runtime_error(app.error());
+  }
+  std::error_code ec;
+  std::filesystem::rename(building, name, ec);
+  if (ec) std::filesystem::remove_all(building, ec);  // another process made it first
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+    const auto other = entry.path().filename().string();
+    if (other.starts_with(prefix) && entry.path() != name) std::filesystem::remove_all(entry.path(), ec);
+  }
+  return name;
 }
 
 }  // namespace
@@ -19,6 +45,7 @@ std::filesystem::path fresh_folder() {
 std::unique_ptr<RunningService> ServiceTest::service_;
 
 RunningService::RunningService(Options options) : data_dir_(fresh_folder()) {
+  std::filesystem::copy(seeded_template(), data_dir_, std::filesystem::copy_options::recursive);
   options.port = 0;
   options.data_dir = data_dir_.string();
   auto app = App::create(options);
