@@ -1,4 +1,4 @@
-// Renders 1,000 sample rows with waveforms in Chromium and measures frame times while
+// Renders 1,000 sample rows with waveforms in Chromium (waveforms drawn as rows come into view) and measures frame times while
 // scrolling them, beside a plain HTML list of the same rows as the reference.
 // Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh)
 import { spawn } from 'node:child_process'
@@ -106,7 +106,18 @@ try {
   const answeredAt = await page.evaluate(
     () => performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/samples')?.responseEnd ?? 0,
   )
-  await page.waitForFunction((n) => [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas')).length >= n, ROWS, { timeout: 120_000, polling: 50 })
+  // Waveforms are drawn for the rows in view; the rest come as they scroll in.
+  await page.waitForFunction(
+    () => {
+      const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
+        const r = w.getBoundingClientRect()
+        return r.bottom > 0 && r.top < innerHeight
+      })
+      return inView.length > 0 && inView.every((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas'))
+    },
+    undefined,
+    { timeout: 120_000, polling: 50 },
+  )
   const wavesAt = await page.evaluate(() => performance.now())
   const appFrames = stats(await scrollFrames(page, '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'))
 
@@ -125,7 +136,7 @@ try {
 
   console.log(`catalogue rows benchmark (${ROWS} rows, ${PEAKS} peaks each, Chromium headless)`)
   console.log(`  app: answer → ${ROWS} rows in the page:       ${(rowsAt - answeredAt).toFixed(0)} ms`)
-  console.log(`  app: answer → ${ROWS} waveforms drawn:        ${(wavesAt - answeredAt).toFixed(0)} ms`)
+  console.log(`  app: answer → waveforms of the rows in view: ${(wavesAt - answeredAt).toFixed(0)} ms`)
   console.log(`  reference: plain HTML list of ${ROWS} rows:   ${plainRender.toFixed(0)} ms`)
   console.log(`  app: frame times while scrolling:       ${fmt(appFrames)}`)
   console.log(`  reference: frame times while scrolling: ${fmt(plainFrames)}`)

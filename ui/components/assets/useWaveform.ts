@@ -1,5 +1,5 @@
 import { shallowRef, watch, type Ref } from 'vue'
-import { tryOnScopeDispose } from '@vueuse/core'
+import { tryOnScopeDispose, useIntersectionObserver } from '@vueuse/core'
 import WaveSurfer from 'wavesurfer.js'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
@@ -12,11 +12,22 @@ export interface WaveformOptions {
 }
 
 // Draws the server's precomputed peaks (no audio is fetched); created a moment after the
-// row so that long lists paint their rows first.
+// row so that long lists paint their rows first, and only once the row nears the view:
+// a thousand drawers at once would stall the page for seconds.
 export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sample, options: WaveformOptions = {}) {
   const dock = useDockPlayerStore()
   const waveform = shallowRef<WaveSurfer | null>(null)
   let timer: ReturnType<typeof setTimeout> | undefined
+  const seen = shallowRef(false)
+  const { stop: stopObserving } = useIntersectionObserver(
+    container,
+    (entries) => {
+      if (!entries.some((e) => e.isIntersecting)) return
+      seen.value = true
+      stopObserving()
+    },
+    { rootMargin: '300px 0px' },
+  )
 
   function create() {
     const el = container.value
@@ -46,12 +57,12 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
   function schedule() {
     clearTimeout(timer)
     if (!(options.enabled?.() ?? true)) return
-    if (!sample().waveform_peaks?.length) return
+    if (!sample().waveform_peaks?.length || !seen.value) return
     timer = setTimeout(create, WAVEFORM_DELAY_MS)
   }
 
   watch(
-    () => [sample().waveform_peaks, container.value, options.enabled?.() ?? true] as const,
+    () => [sample().waveform_peaks, container.value, seen.value, options.enabled?.() ?? true] as const,
     () => {
       if (!waveform.value) schedule()
     },
@@ -64,6 +75,7 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
 
   function destroy() {
     clearTimeout(timer)
+    stopObserving()
     waveform.value?.destroy()
     waveform.value = null
   }
