@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
-import { createMemoryHistory, createRouter } from 'vue-router'
+import { createMemoryHistory, createRouter, type RouteRecordRaw } from 'vue-router'
 import { setTokens } from '@/api'
 import { navigationGuard } from './guards'
 import { routes } from './routes'
@@ -15,8 +15,13 @@ function serveProfile(role: string | null) {
   return fetchMock
 }
 
+// The real table with every page swapped for a blank one: the guards never look at pages.
+const blank = { render: () => null }
+const withBlankPages = (records: RouteRecordRaw[]): RouteRecordRaw[] =>
+  records.map((r) => ({ ...r, ...('component' in r ? { component: blank } : {}), children: r.children && withBlankPages(r.children) }) as RouteRecordRaw)
+
 async function land(path: string): Promise<string> {
-  const router = createRouter({ history: createMemoryHistory(), routes })
+  const router = createRouter({ history: createMemoryHistory(), routes: withBlankPages(routes) })
   router.beforeEach(navigationGuard)
   await router.push(path)
   return String(router.currentRoute.value.name ?? router.currentRoute.value.path)
