@@ -1,0 +1,243 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest'
+import fs from 'node:fs'
+import path from 'node:path'
+import type { Browser, BrowserContext, Page } from 'playwright-core'
+import { launchBrowser } from '../support/browser'
+import { artifactsDir } from '../support/paths'
+import { startService, type Service } from '../support/service'
+import { catalogueApi, mediaTime, rowIds, signIn, storeTokens, type ApiSample } from '../support/catalogue'
+
+interface SamplePage {
+  items: ApiSample[]
+  total: number
+  total_pages: number
+}
+
+describe('catalogue in the browser', () => {
+  let service: Service
+  let browser: Browser
+  let context: BrowserContext
+  let page: Page
+  let api: ReturnType<typeof catalogueApi>
+
+  beforeAll(async () => {
+    service = await startService()
+    browser = await launchBrowser()
+    api = catalogueApi(service.origin)
+    fs.mkdirSync(artifactsDir, { recursive: true })
+  })
+  afterAll(async () => {
+    await browser?.close()
+    await service?.stop()
+  })
+  beforeEach(async () => {
+    await context?.close()
+    context = await browser.newContext({ viewport: { width: 1280, height: 900 } })
+    page = await context.newPage()
+  })
+
+  const url = (p: string) => `${service.origin}${p}`
+  const query = () => new URL(page.url()).searchParams
+  const waitForRows = () => page.waitForSelector('[data-testid="asset-list"] [data-asset-item]')
+  async function idsOf(search: string): Promise<string[]> {
+    return (await api.get<SamplePage>(`/api/v1/samples?${search}`)).items.map((s) => s.id)
+  }
+  async function expectRows(search: string) {
+    const expected = await idsOf(search)
+    await page.waitForFunction(
+      (want) => {
+        const got = [...document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]')].map((r) => r.getAttribute('data-sample-id'))
+        return want.length > 0 && want.every((id, i) => got[i] === id)
+      },
+      expected,
+    )
+  }
+
+  it('searches by text, keeps it in the address, and a reload restores it', async () => {
+    const [first] = (await api.get<SamplePage>('/api/v1/samples?limit=1')).items
+    const word = first.title.split('_')[0]
+    await page.goto(url('/search'))
+    await page.getByText('Введите запрос').waitFor()
+    await page.locator('[data-testid="filters"] input[type="text"]').first().fill(word)
+    await page.keyboard.press('Enter')
+    await page.waitForFunction((w) => new URL(location.href).searchParams.get('q') === w, word)
+    await expectRows(`q=${encodeURIComponent(word)}`)
+    await page.screenshot({ path: path.join(artifactsDir, 'search-1280.png') })
+    await page.setViewportSize({ width: 600, height: 900 })
+    await page.waitForSelector('[data-asset-item].rounded-lg')
+    await page.screenshot({ path: path.join(artifactsDir, 'search-600.png') })
+  })
+
+  it('filters by tag, BPM and type, and a reload restores them all', async () => {
+    await page.goto(url('/search'))
+    await page.getByTestId('filter-tags').click()
+    const tagButton = page.locator('[aria-pressed]').filter({ hasText: /\S/ }).first()
+    await tagButton.waitFor()
+    const tagName = (await tagButton.innerText()).trim()
+    await tagButton.click()
+    await page.waitForFunction(() => !!new URL(location.href).searchParams.get('tags'))
+    await page.keyboard.press('Escape')
+    const tagId = query().get('tags')!
+    await expectRows(`tags=${tagId}`)
+    await page.getByTestId('tag-chip').filter({ hasText: tagName }).waitFor()
+
+    await page.getByTestId('filter-bpm').click()
+    await page.getByTestId('bpm-from').fill('60')
+    await page.getByTestId('bpm-to').fill('180')
+    await page.getByTestId('bpm-apply').click()
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('bpm_max') === '180')
+    await page.keyboard.press('Escape')
+    expect(query().get('bpm_min')).toBe('60')
+
+    await page.getByTestId('filter-type').click()
+    await page.locator('[data-slot="popover-content"]').getByRole('button', { name: 'Loop', exact: true }).click()
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('sample_type') === 'loop')
+    await page.keyboard.press('Escape')
+
+    const search = new URL(page.url()).search
+    await page.reload()
+    await page.getByTestId('tag-chip').filter({ hasText: tagName }).waitFor()
+    await page.getByText('BPM 60-180').waitFor()
+    await page.getByTestId('filter-type').filter({ hasText: 'Тип: Loop' }).waitFor()
+    expect(new URL(page.url()).search).toBe(search)
+    const expected = await idsOf(`tags=${tagId}&bpm_min=60&bpm_max=180&sample_type=loop`)
+    if (expected.length) await expectRows(`tags=${tagId}&bpm_min=60&bpm_max=180&sample_type=loop`)
+    else await page.getByTestId('search-empty').waitFor()
+  })
+
+  it('loads the next page when the end of the list comes into view', async () => {
+    const first = await api.get<SamplePage>('/api/v1/samples?q=Loop')
+    expect(first.total).toBeGreaterThan(first.items.length)
+    await page.goto(url('/search?q=Loop'))
+    await waitForRows()
+    expect(await rowIds(page)).toEqual(first.items.map((s) => s.id))
+    await page.locator('[data-testid="asset-list"] [data-asset-item]').last().scrollIntoViewIfNeeded()
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length > n, first.items.length)
+    const second = await api.get<SamplePage>('/api/v1/samples?q=Loop&page=2')
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length === n, first.items.length + second.items.length)
+    expect(await rowIds(page)).toEqual([...first.items, ...second.items].map((s) => s.id))
+  })
+
+  it('plays and pauses from a row and from the dock, with the media time moving', async () => {
+    await page.goto(url('/search?q=Loop'))
+    await waitForRows()
+    await page.getByTestId('row-cover').first().click()
+    await page.getByTestId('dock-player').waitFor()
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
+    const t0 = await mediaTime(page)
+    await page.waitForTimeout(700)
+    const t1 = await mediaTime(page)
+    expect(t1).toBeGreaterThan(t0)
+    await page.screenshot({ path: path.join(artifactsDir, 'dock-playing.png') })
+
+    await page.getByTestId('dock-play').click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+    const paused = await mediaTime(page)
+    await page.waitForTimeout(500)
+    expect(await mediaTime(page)).toBeCloseTo(paused, 2)
+
+    await page.waitForTimeout(150)
+    await page.getByTestId('dock-play').click()
+    await page.waitForTimeout(600)
+    expect(await mediaTime(page)).toBeGreaterThan(paused)
+    await page.getByTestId('row-cover').first().click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+  })
+
+  it('moves through the list with the arrow keys and plays or pauses with Space', async () => {
+    await page.goto(url('/search?q=Loop'))
+    await waitForRows()
+    const ids = await rowIds(page)
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    await page.keyboard.press('ArrowDown')
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-sample-id'))).toBe(ids[0])
+    await page.keyboard.press('Space')
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+    await page.keyboard.press('ArrowDown')
+    await page.waitForFunction(
+      (id) => document.activeElement?.getAttribute('data-sample-id') === id && document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза',
+      ids[1],
+    )
+    // with the focus outside the rows, ArrowRight selects the next sample without starting it
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    await page.keyboard.press('Space')
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+    await page.keyboard.press('ArrowRight')
+    const third = await api.get<ApiSample>(`/api/v1/samples/${ids[2]}`)
+    await page.getByTestId('dock-title').filter({ hasText: third.title.replaceAll('_', ' ') }).waitFor()
+    await page.waitForTimeout(150)
+    await page.keyboard.press('Space')
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
+  })
+
+  it('keeps a favourite across the search list, the favourites page and a reload', async () => {
+    const tokens = await signIn(service.origin)
+    const authed = catalogueApi(service.origin, tokens.access_token)
+    await page.goto(url('/'))
+    await storeTokens(page, tokens)
+    await page.goto(url('/search?q=Loop'))
+    // the role pill shows once the profile has loaded, which the favourite control needs
+    await page.getByText('Пользователь', { exact: true }).first().waitFor()
+    await waitForRows()
+    const [id] = await rowIds(page)
+    const heart = page.locator(`[data-sample-id="${id}"] [data-testid="favorite-button"]`)
+    await heart.click()
+    await page.waitForFunction((sel) => document.querySelector(sel)?.getAttribute('aria-pressed') === 'true', `[data-sample-id="${id}"] [data-testid="favorite-button"]`)
+    await expect.poll(async () => (await authed.get<SamplePage>('/api/v1/users/me/favorites')).items.map((s) => s.id)).toContain(id)
+
+    await page.goto(url('/favourites'))
+    await page.locator(`[data-sample-id="${id}"]`).waitFor()
+    await page.reload()
+    const row = page.locator(`[data-sample-id="${id}"]`)
+    await row.waitFor()
+    expect(await row.getByTestId('favorite-button').getAttribute('aria-pressed')).toBe('true')
+    await row.getByTestId('favorite-button').click()
+    await expect.poll(async () => (await authed.get<SamplePage>('/api/v1/users/me/favorites')).items.map((s) => s.id)).not.toContain(id)
+    expect(await row.getByTestId('favorite-button').getAttribute('aria-pressed')).toBe('false')
+    await page.reload()
+    await page.getByTestId('favourites-empty').or(page.locator('[data-asset-item]').first()).waitFor()
+    expect(await page.locator(`[data-sample-id="${id}"]`).count()).toBe(0)
+  })
+
+  it('shows a sample with its similar samples, and an unknown sample as not found', async () => {
+    const [first] = (await api.get<SamplePage>('/api/v1/samples?limit=1')).items
+    const similar = (await api.get<{ items: ApiSample[] }>(`/api/v1/samples/${first.id}/similar?limit=8`)).items
+    await page.goto(url(`/sample/${first.id}`))
+    await page.getByTestId('sample-head').getByText(first.title.replaceAll('_', ' ')).first().waitFor()
+    await page.getByText('Похожие семплы', { exact: true }).waitFor()
+    if (similar.length) {
+      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length === n, similar.length)
+      // a similar sample's title opens its own page
+      await page.locator('[data-testid="asset-list"] [data-testid="asset-title"]').first().click()
+      await page.waitForURL(url(`/sample/${similar[0].id}`))
+      await page.getByTestId('sample-head').getByText(similar[0].title.replaceAll('_', ' ')).first().waitFor()
+    } else await page.getByText('Похожие семплы не найдены').waitFor()
+    await page.goto(url('/sample/no-such-sample'))
+    await page.getByText('Семпл не найден').waitFor()
+  })
+
+  it('shows a pack with its samples', async () => {
+    const packs = await api.get<{ items: { id: string; title: string }[]; total: number }>('/api/v1/sample-packs?limit=1')
+    const pack = packs.items[0]
+    await page.goto(url(`/sample-pack/${pack.id}`))
+    await page.getByTestId('pack-header').getByText(pack.title).first().waitFor()
+    await expectRows(`pack_id=${pack.id}`)
+    await page.goto(url('/sample-pack/no-such-pack'))
+    await page.getByText('Пак не найден').waitFor()
+  })
+
+  it('lists packs with their count word and loads more on scroll', async () => {
+    const { total } = await api.get<{ total: number }>('/api/v1/sample-packs?limit=1')
+    const word = total === 1 ? 'пак' : total >= 2 && total <= 4 ? 'пака' : 'паков'
+    await page.goto(url('/packs'))
+    await page.getByTestId('packs-count').filter({ hasText: `из ${total} ${word}` }).waitFor()
+    const shown = await page.getByTestId('pack-card').count()
+    expect(shown).toBe(Math.min(24, total))
+    if (total > 24) {
+      await page.getByTestId('pack-card').last().scrollIntoViewIfNeeded()
+      await page.getByText('Прокрутите вниз, чтобы загрузить ещё').scrollIntoViewIfNeeded()
+      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="pack-card"]').length > n, shown)
+    }
+  })
+})
