@@ -124,8 +124,10 @@ describe('catalogue in the browser', () => {
     await page.getByTestId('row-cover').first().click()
     await page.getByTestId('dock-player').waitFor()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
+    // Demo samples last about two seconds: pause early so that the resumed
+    // playback is still running when it is measured.
     const t0 = await mediaTime(page)
-    await page.waitForTimeout(700)
+    await page.waitForTimeout(250)
     const t1 = await mediaTime(page)
     expect(t1).toBeGreaterThan(t0)
     await page.screenshot({ path: path.join(artifactsDir, 'dock-playing.png') })
@@ -138,8 +140,7 @@ describe('catalogue in the browser', () => {
 
     await page.waitForTimeout(150)
     await page.getByTestId('dock-play').click()
-    await page.waitForTimeout(600)
-    expect(await mediaTime(page)).toBeGreaterThan(paused)
+    await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(paused)
     await page.getByTestId('row-cover').first().click()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
   })
