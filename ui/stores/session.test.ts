@@ -3,6 +3,7 @@ import { createPinia, setActivePinia } from 'pinia'
 import { setTokens } from '@/api'
 import { CACHE_TTL_MS, USER_CACHE_KEY, USER_CACHE_TTL_KEY, setCache } from './profile_cache'
 import { useSessionStore } from './session'
+import type { UserRecord } from './user_record'
 
 const record = (role: string | undefined, username = 'neo') => ({ id: '1', username, email: 'neo@x.io', role })
 
@@ -190,16 +191,21 @@ describe('session profile edits', () => {
     expect(session.user?.avatar_url).toBe('http://storage.test/obj-1')
   })
 
-  it('keeps the old avatar when storage refuses the upload', async () => {
+  it.each<[string, Route]>([
+    ['storage refuses the upload', () => new Response(null, { status: 403 })],
+    ['storage cannot be reached', () => Promise.reject(new TypeError('Failed to fetch'))],
+  ])('keeps the old avatar when %s', async (_, put) => {
     setTokens('access', 'refresh')
     const sent = server({
       'POST /api/v1/users/me/avatar/upload-url': () => json({ upload_url: 'http://storage.test/put/o', object_key: 'o' }),
-      'PUT /put/o': () => new Response(null, { status: 403 }),
+      'PUT /put/o': put,
     })
     const session = useSessionStore()
+    session.user = { ...record('user'), avatar_url: 'http://storage.test/old' } as UserRecord
     const file = new File(['x'], 'me.png', { type: 'image/png' })
     expect(await session.uploadAvatar(file)).toBe(false)
     expect(sent.map((r) => r.method)).toEqual(['POST', 'PUT'])
+    expect(session.user?.avatar_url).toBe('http://storage.test/old')
   })
 })
 

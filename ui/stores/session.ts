@@ -1,6 +1,7 @@
 import { computed, ref } from 'vue'
 import { defineStore } from 'pinia'
 import { accessToken, apiClient, clearTokens, getAccessToken, setTokens } from '@/api'
+import { putToUploadUrl } from '@/api/presigned_upload'
 import { toggleFavoriteCopies } from './favorite_copies'
 import { pagedSampleList } from './paged_sample_list'
 import { clearCache, readCache, setCache } from './profile_cache'
@@ -115,13 +116,7 @@ export const useSessionStore = defineStore('session', () => {
   async function uploadAvatar(file: File): Promise<boolean> {
     const { data: target } = await apiClient.POST('/api/v1/users/me/avatar/upload-url')
     if (!target) return false
-    // Straight to storage: the pre-signed address must not see our token.
-    const upload = await fetch(target.upload_url, {
-      method: 'PUT',
-      headers: { 'Content-Type': file.type },
-      body: file,
-    })
-    if (!upload.ok) return false
+    if (!(await putToUploadUrl(target.upload_url, file))) return false
     const { data } = await apiClient.POST('/api/v1/users/me/avatar', { body: { object_key: target.object_key } })
     if (!data) return false
     user.value = data
