@@ -1,0 +1,158 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import path from 'node:path'
+import type { Page } from 'playwright-core'
+import { addBigPack, type BigPack } from '../support/big_pack'
+import { navigate, signInPage } from '../support/demo_session'
+import { startDesktop, type Desktop } from '../support/desktop'
+import { artifactsDir, binDir } from '../support/paths'
+import { tempDir, waitFor } from '../support/process'
+import { startService, type Service } from '../support/service'
+
+interface QueueItem {
+  sampleId: string
+  packId: string
+  packTitle: string
+  title: string
+  filename: string
+  status: string
+  savedPath?: string
+}
+
+const readQueue = (page: Page): Promise<QueueItem[]> =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('vantix_download_queue') ?? '[]'))
+
+function readTags(file: string): string[] {
+  return execFileSync(path.join(binDir, 'vantix-read-tags'), [file], { encoding: 'utf8' }).split('\n').slice(0, 3)
+}
+
+function findFile(root: string, name: string): string | undefined {
+  for (const entry of fs.readdirSync(root, { withFileTypes: true, recursive: true })) {
+    if (entry.isFile() && entry.name === name) return path.join(entry.parentPath, entry.name)
+  }
+  return undefined
+}
+
+describe('downloads in the desktop app', () => {
+  let service: Service
+  let desktop: Desktop
+  let folder: string
+  let bigPack: BigPack
+  const logs: string[] = []
+
+  async function launch(home?: string): Promise<Desktop> {
+    const app = await startDesktop({
+      home,
+      env: { VANTIX_API_ORIGIN: service.origin, VANTIX_WEB_ORIGIN: service.origin, VANTIX_TEST_DIALOG_FOLDER: folder },
+    })
+    app.page.on('console', (message) => logs.push(message.text()))
+    await app.page.waitForLoadState('domcontentloaded')
+    return app
+  }
+
+  async function packByTitle(title: string): Promise<{ id: string; title: string }> {
+    const answer = await (await fetch(`${service.origin}/api/v1/sample-packs?limit=50`)).json()
+    return (answer.items as { id: string; title: string }[]).find((pack) => pack.title === title)!
+  }
+
+  beforeAll(async () => {
+    service = await startService()
+    bigPack = addBigPack(service)
+    folder = tempDir('downloads')
+    fs.mkdirSync(artifactsDir, { recursive: true })
+    desktop = await launch()
+    await signInPage(desktop.page, service.origin)
+  })
+  afterAll(async () => {
+    await desktop?.stop()
+    await service?.stop()
+  })
+
+  it('asks for a folder on the first download and saves the tagged file into its pack folder', async () => {
+    const { page } = desktop
+    const pack = await packByTitle('Midnight Trap Drums')
+    await navigate(page, `/sample-pack/${pack.id}`)
+    await page.getByTestId('download-button').first().click()
+    await page.getByTitle('Показать в папке').first().waitFor({ timeout: 30_000 })
+
+    expect(await page.evaluate(() => localStorage.getItem('vantix_download_folder'))).toBe(folder)
+    const [item] = await readQueue(page)
+    expect(item).toMatchObject({ status: 'done', packId: pack.id, packTitle: pack.title })
+    expect(item.savedPath).toBe(path.join(folder, pack.title, item.filename))
+    expect(fs.statSync(item.savedPath!).size).toBeGreaterThan(44)
+
+    const readme = fs.readFileSync(path.join(folder, pack.title, 'readme.txt'), 'utf8')
+    const today = new Date().toISOString().slice(0, 10)
+    expect(readme).toBe(`Сэмплы скачаны с VANTIX — ${service.origin}\nПак: ${pack.title}\nДата: ${today}\n`)
+    expect(readTags(item.savedPath!)).toEqual([item.title, pack.title, `Downloaded from ${service.origin}/sample/${item.sampleId}`])
+
+    await page.screenshot({ path: path.join(artifactsDir, 'downloads-desktop-row.png') })
+  })
+
+  it('drags a downloaded sample out with an icon made from the pack cover', async () => {
+    const { page } = desktop
+    const [item] = await readQueue(page)
+    const row = page.locator('[data-asset-item], tr').filter({ has: page.getByTitle('Показать в папке') }).first()
+    const box = (await row.boundingBox())!
+    const x = box.x + box.width * 0.3
+    const y = box.y + box.height / 2
+    await page.mouse.move(x, y)
+    await page.mouse.down()
+    await page.mouse.move(x + 4, y + 2)
+    await page.mouse.move(x + 20, y + 6)
+    await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag-ghost.png') })
+    await page.mouse.up()
+
+    await waitFor('the native drag call', async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined))
+    const outcome = await waitFor('the native drag outcome', async () =>
+      logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:')),
+    )
+    expect(outcome).toBe('[drag] startDrag completed successfully')
+    const icon = findFile(desktop.home, `${item.packId}.png`)
+    expect(icon).toBeDefined()
+    const png = fs.readFileSync(icon!)
+    expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([128, 160])
+    expect(findFile(desktop.home, `cover_${item.packId}.png`)).toBeDefined()
+  })
+
+  it('downloads a whole pack of 120 samples, and a restart finishes the interrupted queue', async () => {
+    await navigate(desktop.page, `/sample-pack/${bigPack.id}`)
+    const button = desktop.page.getByTestId('pack-download')
+    await button.click()
+    const packItems = async (page: Page) => (await readQueue(page)).filter((i) => i.packId === bigPack.id)
+    await waitFor('the first files of the pack', async () =>
+      (await packItems(desktop.page)).some((i) => i.status === 'done') ? true : undefined,
+    )
+    await desktop.stop()
+    const packFolder = path.join(folder, bigPack.title)
+    const savedBeforeRestart = fs.readdirSync(packFolder).length - 1
+
+    desktop = await launch(desktop.home)
+    const items = await waitFor(
+      'the rest of the pack after the restart',
+      async () => {
+        const held = await packItems(desktop.page)
+        return held.length === 120 && held.every((i) => i.status === 'done') ? held : undefined
+      },
+      120_000,
+    )
+    expect(savedBeforeRestart).toBeLessThan(120)
+    expect(items.map((i) => i.title).sort()).toEqual(bigPack.sampleTitles)
+    const files = fs.readdirSync(packFolder).sort()
+    expect(files).toHaveLength(121)
+    expect(files).toContain('readme.txt')
+    for (const i of items) expect(fs.existsSync(i.savedPath!)).toBe(true)
+
+    await navigate(desktop.page, `/sample-pack/${bigPack.id}`)
+    await desktop.page.getByTestId('pack-download').filter({ hasText: 'Загружено' }).waitFor()
+    expect(await desktop.page.getByTestId('pack-download').isDisabled()).toBe(true)
+
+    await navigate(desktop.page, '/downloads')
+    await desktop.page.getByTestId('download-list').waitFor()
+    await desktop.page.screenshot({ path: path.join(artifactsDir, 'downloads-page.png') })
+    const rendered = await desktop.page.getByTestId('download-item').count()
+    expect(rendered).toBeGreaterThan(0)
+    expect(rendered).toBeLessThan(121)
+  })
+})
