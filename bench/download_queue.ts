@@ -6,7 +6,8 @@ import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { addBigPack } from '../e2e/support/big_pack'
-import { demoTokens, navigate, signInPage } from '../e2e/support/demo_session'
+import { demoTokens, navigate } from '../e2e/support/demo_session'
+import { clickElement, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
 import { startDesktop } from '../e2e/support/desktop'
 import { tempDir, waitFor } from '../e2e/support/process'
 import { startService } from '../e2e/support/service'
@@ -23,15 +24,13 @@ it(`downloads a ${SAMPLES}-sample pack through the queue and with curl`, async (
     const pack = addBigPack(service, SAMPLES)
     const { page } = desktop
     await page.waitForLoadState('domcontentloaded')
-    await signInPage(page, service.origin)
-    await page.evaluate((dir) => localStorage.setItem('vantix_download_folder', dir), folder)
-    await page.reload()
+    // The first download picks the folder through the dialog's test seam, as a user's first one would.
+    await signInThroughPage(page)
     await navigate(page, `/sample-pack/${pack.id}`)
-    const button = page.getByTestId('pack-download')
-    await button.waitFor()
+    await waitForElement(page, '[data-testid="pack-download"]')
 
     const queueStart = performance.now()
-    await button.click()
+    await clickElement(page, '[data-testid="pack-download"]')
     await waitFor(
       'the whole pack',
       async () => {

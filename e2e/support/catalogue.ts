@@ -21,23 +21,6 @@ export function catalogueApi(origin: string, token?: string) {
   return { get }
 }
 
-export async function signIn(origin: string, email = 'user@vantix.local'): Promise<{ access_token: string; refresh_token: string }> {
-  const res = await fetch(`${origin}/api/v1/auth/signin`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email, password: process.env.VANTIX_DEMO_PASSWORD ?? 'vantix-demo' }),
-  })
-  if (!res.ok) throw new Error(`sign-in failed: ${res.status}`)
-  return (await res.json()) as { access_token: string; refresh_token: string }
-}
-
-export async function storeTokens(page: Page, tokens: { access_token: string; refresh_token: string }) {
-  await page.evaluate(([a, r]) => {
-    localStorage.setItem('access_token', a)
-    localStorage.setItem('refresh_token', r)
-  }, [tokens.access_token, tokens.refresh_token] as const)
-}
-
 export async function rowIds(page: Page): Promise<string[]> {
   return page.$$eval('[data-testid="asset-list"] [data-asset-item]', (rows) => rows.map((r) => r.getAttribute('data-sample-id') ?? ''))
 }

@@ -44,3 +44,23 @@ export function placeWindow(title: string, x: number, y: number, width: number, 
 export function screenshot(file: string): void {
   execFileSync('import', ['-display', process.env.DISPLAY ?? '', '-window', 'root', file])
 }
+
+export type PointerStep = { move: [number, number] } | { button: 'press' | 'release' } | { key: string }
+
+// Real input through the XTest extension, at points of the window's client area. The
+// shell sees it as a user's (a native drag needs the button really held, which input
+// sent through the DevTools protocol never reaches).
+export function realInput(title: string, steps: PointerStep[]): void {
+  const lines = steps.map((step) => {
+    if ('move' in step) return `xtest.fake_input(d, X.MotionNotify, x=origin.x + ${step.move[0]}, y=origin.y + ${step.move[1]})`
+    if ('button' in step) return `xtest.fake_input(d, X.Button${step.button === 'press' ? 'Press' : 'Release'}, 1)`
+    return `xtest.fake_input(d, X.KeyPress, d.keysym_to_keycode(XK.string_to_keysym('${step.key}')))\nxtest.fake_input(d, X.KeyRelease, d.keysym_to_keycode(XK.string_to_keysym('${step.key}')))`
+  })
+  onWindow(
+    title,
+    `from Xlib import XK
+from Xlib.ext import xtest
+origin = d.screen().root.translate_coords(w, 0, 0)
+${lines.join('\nd.sync()\n')}`,
+  )
+}

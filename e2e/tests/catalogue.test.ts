@@ -5,7 +5,8 @@ import type { Browser, BrowserContext, Page } from 'playwright-core'
 import { launchBrowser } from '../support/browser'
 import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
-import { catalogueApi, mediaTime, rowIds, signIn, storeTokens, type ApiSample } from '../support/catalogue'
+import { catalogueApi, mediaTime, rowIds, type ApiSample } from '../support/catalogue'
+import { signInPage } from '../support/demo_session'
 
 interface SamplePage {
   items: ApiSample[]
@@ -173,10 +174,9 @@ describe('catalogue in the browser', () => {
   })
 
   it('keeps a favourite across the search list, the favourites page and a reload', async () => {
-    const tokens = await signIn(service.origin)
-    const authed = catalogueApi(service.origin, tokens.access_token)
     await page.goto(url('/'))
-    await storeTokens(page, tokens)
+    const tokens = await signInPage(page, service.origin)
+    const authed = catalogueApi(service.origin, tokens.access_token)
     await page.goto(url('/search?q=Loop'))
     // the role pill shows once the profile has loaded, which the favourite control needs
     await page.getByText('Пользователь', { exact: true }).first().waitFor()

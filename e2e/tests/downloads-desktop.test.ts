@@ -4,11 +4,15 @@ import fs from 'node:fs'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
-import { navigate, signInPage } from '../support/demo_session'
+import { navigate } from '../support/demo_session'
+import { clickElement, signInThroughPage, waitForElement } from '../support/desktop_page'
 import { startDesktop, type Desktop } from '../support/desktop'
 import { artifactsDir, binDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
+import { realInput } from '../support/x11'
+
+const windowTitle = 'vantix | samples library'
 
 interface QueueItem {
   sampleId: string
@@ -62,7 +66,7 @@ describe('downloads in the desktop app', () => {
     folder = tempDir('downloads')
     fs.mkdirSync(artifactsDir, { recursive: true })
     desktop = await launch()
-    await signInPage(desktop.page, service.origin)
+    await signInThroughPage(desktop.page)
   })
   afterAll(async () => {
     await desktop?.stop()
@@ -73,8 +77,8 @@ describe('downloads in the desktop app', () => {
     const { page } = desktop
     const pack = await packByTitle('Midnight Trap Drums')
     await navigate(page, `/sample-pack/${pack.id}`)
-    await page.getByTestId('download-button').first().click()
-    await page.getByTitle('Показать в папке').first().waitFor({ timeout: 30_000 })
+    await clickElement(page, '[data-testid="download-button"]')
+    await waitForElement(page, '[title="Показать в папке"]', 60_000)
 
     expect(await page.evaluate(() => localStorage.getItem('vantix_download_folder'))).toBe(folder)
     const [item] = await readQueue(page)
@@ -93,22 +97,31 @@ describe('downloads in the desktop app', () => {
   it('drags a downloaded sample out with an icon made from the pack cover', async () => {
     const { page } = desktop
     const [item] = await readQueue(page)
-    const row = page.locator('[data-asset-item], tr').filter({ has: page.getByTitle('Показать в папке') }).first()
-    const box = (await row.boundingBox())!
-    const x = box.x + box.width * 0.3
-    const y = box.y + box.height / 2
-    await page.mouse.move(x, y)
-    await page.mouse.down()
-    await page.mouse.move(x + 4, y + 2)
-    await page.mouse.move(x + 20, y + 6)
-    await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag-ghost.png') })
-    await page.mouse.up()
-
-    await waitFor('the native drag call', async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined))
-    const outcome = await waitFor('the native drag outcome', async () =>
-      logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:')),
-    )
-    expect(outcome).toBe('[drag] startDrag completed successfully')
+    const box = await page.evaluate(() => {
+      const row = document.querySelector('[title="Показать в папке"]')!.closest('[data-asset-item]')!
+      const { x, y, width, height } = row.getBoundingClientRect()
+      return { x, y, width, height }
+    })
+    const x = Math.round(box.x + box.width * 0.3)
+    const y = Math.round(box.y + box.height / 2)
+    // The button stays held until the shell has the drag, as a user's hand would.
+    realInput(windowTitle, [{ move: [x, y] }, { button: 'press' }, { move: [x + 4, y + 2] }, { move: [x + 20, y + 6] }])
+    try {
+      await waitFor('the native drag call', async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined))
+      await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag.png') })
+      // Escape ends the system drag once it runs; until then it reaches only the page.
+      const outcome = await waitFor('the native drag outcome', async () => {
+        realInput(windowTitle, [{ key: 'Escape' }])
+        return logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:'))
+      })
+      expect(outcome).toBe('[drag] startDrag completed successfully')
+    } finally {
+      realInput(windowTitle, [{ button: 'release' }])
+    }
+    // The drag saved the file again; the copy it handed over keeps the tags.
+    const dragged = /path: (.*), icon: /.exec(logs.find((l) => l.startsWith('[drag] Calling startDrag with:'))!)![1]
+    expect(dragged).toBe(item.savedPath)
+    expect(readTags(dragged)).toEqual([item.title, item.packTitle, `Downloaded from ${service.origin}/sample/${item.sampleId}`])
     const icon = findFile(desktop.home, `${item.packId}.png`)
     expect(icon).toBeDefined()
     const png = fs.readFileSync(icon!)
@@ -118,8 +131,15 @@ describe('downloads in the desktop app', () => {
 
   it('downloads a whole pack of 120 samples, and a restart finishes the interrupted queue', async () => {
     await navigate(desktop.page, `/sample-pack/${bigPack.id}`)
-    const button = desktop.page.getByTestId('pack-download')
-    await button.click()
+    // The page of the pack before may still be leaving.
+    await desktop.page.waitForFunction(
+      (title) =>
+        document.querySelectorAll('[data-testid="pack-download"]').length === 1 &&
+        [...document.querySelectorAll('h1')].some((h) => h.textContent?.includes(title)),
+      bigPack.title,
+      { polling: 200 },
+    )
+    await clickElement(desktop.page, '[data-testid="pack-download"]')
     const packItems = async (page: Page) => (await readQueue(page)).filter((i) => i.packId === bigPack.id)
     await waitFor('the first files of the pack', async () =>
       (await packItems(desktop.page)).some((i) => i.status === 'done') ? true : undefined,
@@ -144,15 +164,25 @@ describe('downloads in the desktop app', () => {
     expect(files).toContain('readme.txt')
     for (const i of items) expect(fs.existsSync(i.savedPath!)).toBe(true)
 
-    await navigate(desktop.page, `/sample-pack/${bigPack.id}`)
-    await desktop.page.getByTestId('pack-download').filter({ hasText: 'Загружено' }).waitFor()
-    expect(await desktop.page.getByTestId('pack-download').isDisabled()).toBe(true)
+    const { page } = desktop
+    await navigate(page, `/sample-pack/${bigPack.id}`)
+    await page.waitForFunction(() => document.querySelector('[data-testid="pack-download"]')?.textContent?.includes('Загружено'), undefined, {
+      polling: 200,
+    })
+    expect(await page.evaluate(() => document.querySelector<HTMLButtonElement>('[data-testid="pack-download"]')!.disabled)).toBe(true)
 
-    await navigate(desktop.page, '/downloads')
-    await desktop.page.getByTestId('download-list').waitFor()
-    await desktop.page.screenshot({ path: path.join(artifactsDir, 'downloads-page.png') })
-    const rendered = await desktop.page.getByTestId('download-item').count()
+    await navigate(page, '/downloads')
+    await waitForElement(page, '[data-testid="download-item"]')
+    const row = await page.evaluate(() => {
+      const { x, y, width, height } = document.querySelector('[data-testid="download-item"]')!.getBoundingClientRect()
+      return { x: x + width / 2, y: y + height / 2 }
+    })
+    // The row's actions show under the pointer.
+    await page.mouse.move(row.x, row.y)
+    await page.screenshot({ path: path.join(artifactsDir, 'downloads-page.png') })
+    // The list is virtual: a pack of 120 does not put 120 rows in the page.
+    const rendered = await page.evaluate(() => document.querySelectorAll('[data-testid="download-item"]').length)
     expect(rendered).toBeGreaterThan(0)
-    expect(rendered).toBeLessThan(121)
+    expect(rendered).toBeLessThan(120)
   })
 })

@@ -101,6 +101,29 @@ describe('downloads in a browser', () => {
     await closedChannel.context().close()
   })
 
+  it('shows refusals the service has no code for with their message or a plain text, and "Закрыть"', async () => {
+    // The reference service never refuses this way, so the page's request is answered here.
+    const cases = [
+      { body: JSON.stringify({ detail: { code: 'quota_exceeded', message: 'Лимит скачиваний исчерпан' } }), text: 'Лимит скачиваний исчерпан' },
+      { body: JSON.stringify({ detail: 'Too many downloads' }), text: 'Скачивание недоступно.' },
+      { body: '', text: 'Download not allowed' },
+    ]
+    const page = await openPack('user', 'Midnight Trap Drums')
+    await page.evaluate(() => localStorage.setItem('vantix_download_disclaimer_accepted', 'true'))
+    for (const refusal of cases) {
+      await page.route('**/api/v1/samples/*/download', (route) =>
+        route.fulfill({ status: 403, contentType: refusal.body ? 'application/json' : 'text/plain', body: refusal.body }),
+      )
+      await page.getByTestId('download-button').first().click()
+      await gate(page).waitFor()
+      expect(await gate(page).textContent()).toContain(refusal.text)
+      await page.getByRole('button', { name: 'Закрыть' }).first().click()
+      await gate(page).waitFor({ state: 'detached' })
+      await page.unroute('**/api/v1/samples/*/download')
+    }
+    await page.context().close()
+  })
+
   it('repeats a refused download with "Скачать снова" once the user has subscribed', async () => {
     runSql(
       service,

@@ -17,9 +17,11 @@ void install_cors(httplib::Server& server, const std::vector<std::string>& allow
            std::find(allowed_origins.begin(), allowed_origins.end(), origin) != allowed_origins.end();
   };
   server.set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
+    // On every answer: a cover cached from an <img> (sent without Origin) must not
+    // answer the app's fetch of the same address without the header below.
+    res.set_header("Vary", "Origin");
     if (!allowed(req)) return;
     res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
-    res.set_header("Vary", "Origin");
     res.set_header("Access-Control-Expose-Headers", kExposedHeaders);
   });
   server.Options(".*", [allowed](const httplib::Request& req, httplib::Response& res) {

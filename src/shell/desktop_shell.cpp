@@ -91,6 +91,7 @@ void DesktopShell::run_startup_hook() {
   status_icon_ = std::make_unique<StatusIcon>(QApplication::windowIcon());
   connect(status_icon_.get(), &StatusIcon::showRequested, &window_, &MainWindow::show_and_focus);
   connect(status_icon_.get(), &StatusIcon::quitRequested, this, [this] { end_application(0); });
+  connect(&termination_, &TerminationSignal::received, this, [this] { end_application(0); });
 }
 
 void DesktopShell::end_application(int status) {

@@ -15,6 +15,7 @@
 #include "shell/native_commands.h"
 #include "shell/shell_channel.h"
 #include "shell/status_icon.h"
+#include "shell/termination_signal.h"
 
 class QWebEngineProfile;
 
@@ -35,7 +36,7 @@ class DesktopShell final : public QObject {
   void load_page();
   // Restores the geometry, subscribes to the close request, installs the icon.
   void run_startup_hook();
-  // "Выйти", process|exit and process|restart: housekeeping, then the end.
+  // "Выйти", SIGTERM, process|exit and process|restart: housekeeping, then the end.
   void end_application(int status);
   void restart();
   void keep_download_folder(const std::filesystem::path& folder);
@@ -54,6 +55,7 @@ class DesktopShell final : public QObject {
   facilities::UpdaterFacility updater_;
   FacilityTable facilities_;
   std::unique_ptr<StatusIcon> status_icon_;
+  TerminationSignal termination_;
 };
 
 }  // namespace vantix::shell

@@ -220,6 +220,16 @@ TEST_F(Files, UnknownApiPathsAnswerJson) {
   EXPECT_EQ(answer.body["detail"], "Not found");
 }
 
+TEST_F(Files, EveryAnswerVariesByOrigin) {
+  auto client = service_->client();
+  for (const auto& headers : {httplib::Headers{}, httplib::Headers{{"Origin", "https://evil.example"}},
+                              httplib::Headers{{"Origin", "vantix://localhost"}}}) {
+    const auto answer = client.Get("/api/v1/tags", headers);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->get_header_value("Vary"), "Origin");
+  }
+}
+
 TEST_F(Files, PreflightAllowsOnlyTheConfiguredOrigins) {
   auto client = service_->client();
   const auto allowed = client.Options("/api/v1/users/me", {{"Origin", "vantix://localhost"},

@@ -11,6 +11,7 @@ const api = vi.hoisted(() => ({ GET: vi.fn() }))
 const shell = vi.hoisted(() => ({
   downloadFile: vi.fn(),
   revealInFolder: vi.fn(),
+  writeAudioMetadata: vi.fn(),
   startDrag: vi.fn(),
   mkdir: vi.fn(),
   exists: vi.fn(),
@@ -19,7 +20,11 @@ const shell = vi.hoisted(() => ({
 }))
 vi.mock('@/api/client', () => ({ apiClient: api }))
 vi.mock('@/api/desktop', () => ({ isDesktop: true }))
-vi.mock('@/shell/commands', () => ({ downloadFile: shell.downloadFile, revealInFolder: shell.revealInFolder }))
+vi.mock('@/shell/commands', () => ({
+  downloadFile: shell.downloadFile,
+  revealInFolder: shell.revealInFolder,
+  writeAudioMetadata: shell.writeAudioMetadata,
+}))
 vi.mock('@/shell/drag', () => ({ startDrag: shell.startDrag }))
 vi.mock('@/shell/fs', () => ({ mkdir: shell.mkdir, exists: shell.exists, writeFile: shell.writeFile, readFile: shell.readFile }))
 vi.mock('@/shell/path', () => ({
@@ -75,6 +80,9 @@ describe('useDragOut', () => {
     expect(shell.mkdir).toHaveBeenCalledWith('/music/vantix', { recursive: true })
     expect(shell.downloadFile).toHaveBeenCalledWith({ url: 'http://files/s1', filename: 'Kick_ hard.wav', destFolder: '/music/vantix' })
     expect(shell.startDrag).toHaveBeenCalledWith({ items: ['/music/vantix/Kick_ hard.wav'], icon: '/cache/invisible-drag-icon.png' })
+    // The save replaced the tagged file: the dragged copy is tagged again first.
+    expect(shell.writeAudioMetadata).toHaveBeenCalledWith({ filePath: '/music/vantix/Kick_ hard.wav', title: 'Kick: hard', artist: 'VANTIX', sampleId: 's1' })
+    expect(shell.writeAudioMetadata.mock.invocationCallOrder[0]).toBeLessThan(shell.startDrag.mock.invocationCallOrder[0])
     expect(shell.writeFile.mock.calls[0][0]).toBe('/cache/invisible-drag-icon.png')
 
     document.dispatchEvent(pointer('pointerup', 108))
