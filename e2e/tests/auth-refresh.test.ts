@@ -1,0 +1,80 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import type { Browser, Page } from 'playwright-core'
+import { launchBrowser } from '../support/browser'
+import { waitFor } from '../support/process'
+import { startService, type Service } from '../support/service'
+import { actionTimeout, testTimeout, signInThroughForm } from '../support/sign_in'
+
+// Long enough for one page load's calls to share a renewed token, short enough to wait out.
+const tokenSeconds = 8
+
+describe('an expired access token', { timeout: testTimeout }, () => {
+  let service: Service
+  let browser: Browser
+
+  beforeAll(async () => {
+    service = await startService({ args: ['--token-ttl', String(tokenSeconds)] })
+    browser = await launchBrowser()
+  })
+  afterAll(async () => {
+    await browser?.close()
+    await service?.stop()
+  })
+
+  // Waits until the service refuses the page's stored access token.
+  async function tokenExpired(page: Page): Promise<string> {
+    const token = (await page.evaluate(() => localStorage.getItem('access_token')))!
+    await waitFor(
+      'the access token to expire',
+      async () => {
+        const response = await fetch(`${service.origin}/api/v1/users/me`, { headers: { Authorization: `Bearer ${token}` } })
+        return response.status === 401 ? true : undefined
+      },
+      tokenSeconds * 1000 + 30_000,
+    )
+    return token
+  }
+
+  it('is renewed once, transparently, for the calls that met it', async () => {
+    const page = await browser.newPage()
+    page.setDefaultTimeout(actionTimeout)
+    await signInThroughForm(page, service.origin, 'artist@vantix.local')
+    const before = await tokenExpired(page)
+
+    const refreshes: string[] = []
+    const rejected: string[] = []
+    page.on('request', (r) => r.url().endsWith('/api/v1/auth/refresh') && refreshes.push(r.url()))
+    page.on('response', (r) => r.status() === 401 && rejected.push(r.url()))
+    // The profile is cached, so the reload shows the user at once and asks the server behind it.
+    await page.reload()
+    await waitFor('the renewed token', async () =>
+      (await page.evaluate(() => localStorage.getItem('access_token'))) !== before ? true : undefined,
+    )
+    await page.waitForLoadState('networkidle')
+
+    expect(new URL(page.url()).pathname).toBe('/')
+    expect(rejected).toContain(`${service.origin}/api/v1/users/me`)
+    expect(refreshes).toHaveLength(1)
+    expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('artist@vantix.local')
+    expect(await page.locator('[data-testid="role-pill"]').innerText()).toBe('Автор')
+    // The renewed token is one the service takes.
+    const after = (await page.evaluate(() => localStorage.getItem('access_token')))!
+    const me = await fetch(`${service.origin}/api/v1/users/me`, { headers: { Authorization: `Bearer ${after}` } })
+    expect(me.status).toBe(200)
+    await page.close()
+  })
+
+  it('sends the window to the sign-in page when the refresh token is refused', async () => {
+    const page = await browser.newPage()
+    page.setDefaultTimeout(actionTimeout)
+    await signInThroughForm(page, service.origin, 'user@vantix.local')
+    await page.evaluate(() => localStorage.setItem('refresh_token', 'revoked'))
+    await tokenExpired(page)
+    await page.reload()
+    await page.waitForURL(`${service.origin}/auth`)
+    await page.waitForSelector('[data-testid="auth-form"]')
+    const keys = await page.evaluate(() => [localStorage.getItem('access_token'), localStorage.getItem('refresh_token')])
+    expect(keys).toEqual([null, null])
+    await page.close()
+  })
+})

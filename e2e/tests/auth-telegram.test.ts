@@ -1,0 +1,77 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
+import type { Browser, BrowserContext, Page } from 'playwright-core'
+import { launchBrowser } from '../support/browser'
+import { startService, type Service } from '../support/service'
+import { actionTimeout, testTimeout } from '../support/sign_in'
+
+describe('signing in through Telegram', { timeout: testTimeout }, () => {
+  let service: Service
+  let browser: Browser
+  let context: BrowserContext
+  let page: Page
+
+  beforeAll(async () => {
+    service = await startService()
+    browser = await launchBrowser()
+  })
+  afterAll(async () => {
+    await browser?.close()
+    await service?.stop()
+  })
+  beforeEach(async () => {
+    context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
+    context.setDefaultTimeout(actionTimeout)
+    page = await context.newPage()
+  })
+  afterEach(async () => context?.close())
+
+  // Presses the Telegram button; the deep link opens the service's confirmation page in a new tab.
+  async function confirmInTelegram(choose: (confirm: Page) => Promise<void>): Promise<void> {
+    const opened = context.waitForEvent('page')
+    await page.click('[data-testid="telegram-sign-in"]')
+    const confirm = await opened
+    await confirm.waitForLoadState()
+    expect(await page.locator('[data-testid="telegram-sign-in"]').innerText()).toBe('Ожидание подтверждения...')
+    expect(await confirm.evaluate(() => window.opener)).toBeNull()
+    await choose(confirm)
+    await confirm.click('button[type="submit"]')
+    await confirm.waitForSelector('text=Подтверждено. Вернитесь в VANTIX.')
+    await confirm.close()
+  }
+
+  it('signs an existing Telegram account in as its user', async () => {
+    await page.goto(`${service.origin}/auth`)
+    await confirmInTelegram((confirm) => confirm.check('input[value="100003"]'))
+    await page.waitForURL(`${service.origin}/`)
+    await page.waitForSelector('[data-testid="nav-user"]')
+    expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('partner@vantix.local')
+  })
+
+  it('turns a new Telegram account into a user through the completion form', async () => {
+    await page.goto(`${service.origin}/auth`)
+    await confirmInTelegram(async (confirm) => {
+      await confirm.check('input[value="new"]')
+      await confirm.fill('input[name="username"]', 'tg_newbie')
+    })
+
+    const title = page.locator('[data-testid="auth-title"]')
+    await page.waitForSelector('[data-testid="completion-form"]')
+    expect(await title.innerText()).toBe('Завершение регистрации')
+    expect(await page.locator('[data-testid="auth-message"]').innerText()).toBe(
+      'Введите email и пароль для завершения регистрации.',
+    )
+    expect(await page.locator('[data-testid="telegram-sign-in"]').count()).toBe(0)
+    await page.fill('#completion-username', 'tg_newbie')
+    await page.fill('#completion-email', 'tg_newbie@example.com')
+    await page.fill('#completion-password', 'long-enough-1')
+    await page.click('[data-testid="completion-form"] button[type="submit"]')
+    await page.waitForSelector('text=Регистрация успешна! Нажмите «Войти через Telegram» для входа.')
+    expect(await title.innerText()).toBe('Вход в аккаунт')
+
+    // The Telegram account now belongs to the new user: confirming it again signs in.
+    await confirmInTelegram((confirm) => confirm.check('label:has-text("@tg_newbie") input'))
+    await page.waitForURL(`${service.origin}/`)
+    await page.waitForSelector('[data-testid="nav-user"]')
+    expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('tg_newbie@example.com')
+  })
+})
