@@ -3,7 +3,9 @@ import fs from 'node:fs'
 import http from 'node:http'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
+import { navigate } from '../support/demo_session'
 import { startDesktop, type Desktop } from '../support/desktop'
+import { waitForElement } from '../support/desktop_page'
 import { artifactsDir } from '../support/paths'
 import { freePort, tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -12,6 +14,7 @@ import { placeWindow, requestClose, screenshot } from '../support/x11'
 
 const windowTitle = 'vantix | samples library'
 const pageTitle = 'VANTIX — библиотека сэмплов'
+const operatorEmail = 'legal@vantix.example'
 
 type Answer = { value: unknown } | { error: unknown }
 
@@ -70,6 +73,7 @@ describe('desktop shell', () => {
       env: {
         VANTIX_API_ORIGIN: service.origin,
         VANTIX_WEB_ORIGIN: service.origin,
+        VANTIX_OPERATOR_EMAIL: operatorEmail,
         ...(options.pickFolder ? { VANTIX_TEST_DIALOG_FOLDER: options.pickFolder } : {}),
       },
     })
@@ -87,11 +91,15 @@ describe('desktop shell', () => {
         config: window.__VANTIX_CONFIG__,
       }))
       expect(injected.invoke).toBe('function')
-      expect(injected.config).toMatchObject({ apiOrigin: service.origin, webOrigin: service.origin })
+      expect(injected.config).toMatchObject({ apiOrigin: service.origin, webOrigin: service.origin, operatorEmail })
       expect(await value(desktop.page, 'app|version')).toBe('0.1.0')
       expect(await value(desktop.page, 'window|outer_size')).toEqual({ width: 1280, height: 800 })
       await desktop.page.waitForTimeout(1500)
       screenshot(path.join(artifactsDir, 'desktop-shell.png'))
+
+      // The legal pages name the contact the host was given.
+      await navigate(desktop.page, '/legal/privacy')
+      await waitForElement(desktop.page, `article a[href="mailto:${operatorEmail}"]`)
     } finally {
       await desktop.stop()
     }

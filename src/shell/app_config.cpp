@@ -52,6 +52,7 @@ AppConfig load_app_config(const EnvLookup& env) {
       .site_verification = value("VANTIX_SITE_VERIFICATION", ""),
       .campaign_tag = value("VANTIX_CAMPAIGN_TAG", ""),
       .storage_origin = trim_slash(value("VANTIX_STORAGE_ORIGIN", "")),
+      .operator_email = value("VANTIX_OPERATOR_EMAIL", kDefaultOperatorEmail),
       .channel_handles = split_list(value("VANTIX_CHANNEL_HANDLES", "")),
   };
 }
@@ -63,6 +64,7 @@ Json AppConfig::page_config() const {
               {"siteVerification", site_verification},
               {"campaignTag", campaign_tag},
               {"storageOrigin", storage_origin},
+              {"operatorEmail", operator_email},
               {"channelHandles", channel_handles}};
 }
 

@@ -13,13 +13,14 @@ inline constexpr char kProductName[] = "VANTIX";
 inline constexpr char kAppVersion[] = "0.1.0";
 inline constexpr char kBundleIdentifier[] = "local.vantix.desktop";
 inline constexpr char kWindowTitle[] = "vantix | samples library";
+inline constexpr char kDefaultOperatorEmail[] = "support@vantix.local";
 inline constexpr char kUpdatePath[] = "/api/v1/desktop/updates/{{target}}/{{arch}}/{{current_version}}";
 
 // Deployment settings: build-time defaults, each overridable by its
 // environment variable (VANTIX_API_ORIGIN, VANTIX_WEB_ORIGIN,
 // VANTIX_UPDATER_PUBKEY, VANTIX_ANALYTICS_COUNTER_ID, VANTIX_SITE_VERIFICATION,
-// VANTIX_CAMPAIGN_TAG, VANTIX_STORAGE_ORIGIN, VANTIX_CHANNEL_HANDLES as a
-// comma-separated list).
+// VANTIX_CAMPAIGN_TAG, VANTIX_STORAGE_ORIGIN, VANTIX_OPERATOR_EMAIL,
+// VANTIX_CHANNEL_HANDLES as a comma-separated list).
 struct AppConfig {
   std::string api_origin;
   std::string web_origin;
@@ -28,6 +29,8 @@ struct AppConfig {
   std::string site_verification;
   std::string campaign_tag;
   std::string storage_origin;
+  // The contact the legal pages name.
+  std::string operator_email;
   std::vector<std::string> channel_handles;
 
   std::string updater_endpoint() const { return api_origin + kUpdatePath; }

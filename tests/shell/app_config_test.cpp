@@ -14,6 +14,7 @@ TEST(AppConfig, EnvironmentOverridesReachThePage) {
       {"VANTIX_UPDATER_PUBKEY", "RWQkey"},
       {"VANTIX_CHANNEL_HANDLES", " @one, @two ,,"},
       {"VANTIX_CAMPAIGN_TAG", "desktop"},
+      {"VANTIX_OPERATOR_EMAIL", "legal@vantix.example"},
   };
   const auto config = load_app_config([&](const char* name) -> std::optional<std::string> {
     auto found = env.find(name);
@@ -24,8 +25,14 @@ TEST(AppConfig, EnvironmentOverridesReachThePage) {
   EXPECT_EQ(config.updater_pubkey, "RWQkey");
   EXPECT_EQ(config.page_config(), Json::parse(R"({"apiOrigin":"http://127.0.0.1:9000",
     "webOrigin":"https://vantix.example","analyticsCounterId":"","siteVerification":"","campaignTag":"desktop",
-    "storageOrigin":"","channelHandles":["@one","@two"]})"));
+    "storageOrigin":"","operatorEmail":"legal@vantix.example","channelHandles":["@one","@two"]})"));
   EXPECT_EQ(config.page_config().dump().find("RWQkey"), std::string::npos) << "the key is not the page's business";
+}
+
+TEST(AppConfig, WithoutEnvironmentThePageGetsTheWebBuildsContact) {
+  const auto page = load_app_config([](const char*) { return std::nullopt; }).page_config();
+  EXPECT_EQ(page.at("operatorEmail"), "support@vantix.local");
+  EXPECT_EQ(page.at("channelHandles"), Json::array());
 }
 
 }  // namespace
