@@ -7,11 +7,14 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "shell/app_config.h"
 #include "shell/app_context.h"
 #include "shell/desktop_shell.h"
+#include "shell/platform/relaunch.h"
 #include "shell/scheme_handler.h"
 
 namespace vantix {
@@ -55,7 +58,12 @@ QIcon app_icon() {
   return icon;
 }
 
-int run_shell() {
+struct ShellEnd {
+  int status = 0;
+  std::optional<std::filesystem::path> relaunch;
+};
+
+ShellEnd run_shell() {
   shell::register_app_scheme();
   int argc = 1;
   char name[] = "vantix";
@@ -70,17 +78,24 @@ int run_shell() {
   if (!context) {
     std::fprintf(stderr, "error while running vantix: the generated application context failed during creation: %s\n",
                  context.error().c_str());
-    return kContextFailureStatus;
+    return {.status = kContextFailureStatus, .relaunch = std::nullopt};
   }
   shell::DesktopShell shell(std::move(*context));
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return {.status = status, .relaunch = shell.relaunch_target()};
 }
 
 }  // namespace
 
 void run() {
-  // The shell's objects are gone before the process ends with a status.
-  if (const int status = run_shell(); status != 0) std::exit(status);
+  // The shell's objects, the web engine among them, are gone before the process ends
+  // with a status or starts its successor.
+  const auto end = run_shell();
+  if (end.relaunch) {
+    if (auto started = shell::platform::relaunch(*end.relaunch); !started)
+      std::fprintf(stderr, "error while restarting vantix: %s\n", started.error().c_str());
+  }
+  if (end.status != 0) std::exit(end.status);
 }
 
 }  // namespace vantix

@@ -11,6 +11,9 @@
 #endif
 
 namespace vantix::shell {
+
+const char kAppVersion[] = "0.1.0";
+
 namespace {
 
 std::string trim_slash(std::string origin) {

@@ -10,7 +10,9 @@
 namespace vantix::shell {
 
 inline constexpr char kProductName[] = "VANTIX";
-inline constexpr char kAppVersion[] = "0.1.0";
+// Out of line, so that every reader takes the one version text in the executable
+// rather than a copy folded into its code.
+extern const char kAppVersion[];
 inline constexpr char kBundleIdentifier[] = "local.vantix.desktop";
 inline constexpr char kWindowTitle[] = "vantix | samples library";
 inline constexpr char kDefaultOperatorEmail[] = "support@vantix.local";

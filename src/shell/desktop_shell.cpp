@@ -1,7 +1,6 @@
 #include "shell/desktop_shell.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -101,8 +100,10 @@ void DesktopShell::end_application(int status) {
 }
 
 void DesktopShell::restart() {
-  // The executable on disk may be a newer one the updater just put there.
-  QProcess::startDetached(QString::fromStdString(executable_.string()), QCoreApplication::arguments().mid(1));
+  // The executable on disk may be a newer one the updater just put there. It starts only
+  // after this process has ended its web engine: two at once would share the profile's
+  // storage and the debugging port.
+  relaunch_target_ = executable_;
   end_application(0);
 }
 

@@ -4,6 +4,7 @@
 #include <QWebChannel>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "shell/app_context.h"
 #include "shell/app_folders.h"
@@ -31,6 +32,9 @@ class DesktopShell final : public QObject {
   explicit DesktopShell(AppContext context, QObject* parent = nullptr);
   ~DesktopShell() override;
 
+  // Set by process|restart: the executable to start once this process has shut down.
+  const std::optional<std::filesystem::path>& relaunch_target() const { return relaunch_target_; }
+
  private:
   void build_scope();
   void load_page();
@@ -56,6 +60,7 @@ class DesktopShell final : public QObject {
   FacilityTable facilities_;
   std::unique_ptr<StatusIcon> status_icon_;
   TerminationSignal termination_;
+  std::optional<std::filesystem::path> relaunch_target_;
 };
 
 }  // namespace vantix::shell

@@ -9,7 +9,7 @@ namespace vantix::shell::facilities {
 
 Reply call_app(std::string_view operation) {
   if (operation == "name") return kProductName;
-  if (operation == "version") return kAppVersion;
+  if (operation == "version") return std::string(kAppVersion);
   if (operation == "shell_version") return std::string(qVersion());
   if (operation == "identifier") return kBundleIdentifier;
   if (operation == "bundle_type") return platform::bundle_type();

@@ -74,7 +74,7 @@ QFuture<Reply> UpdaterFacility::check() {
     release_ = *manifest;
     package_.reset();
     return Json{{"available", true},
-                {"currentVersion", kAppVersion},
+                {"currentVersion", std::string(kAppVersion)},
                 {"version", manifest->version},
                 {"date", manifest->date},
                 {"body", manifest->body}};
