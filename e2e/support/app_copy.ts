@@ -41,3 +41,25 @@ export function processesOf(executable: string): number[] {
   }
   return pids
 }
+
+// Ends every process started from `executable` together with its helpers (each restart
+// runs in a session and process group of its own), and waits until they are gone.
+export async function stopCopies(executable: string): Promise<void> {
+  const groups = processesOf(executable).map((pid) => Number(fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[2]))
+  const signal = (name: NodeJS.Signals) => {
+    for (const group of groups) {
+      try {
+        process.kill(-group, name)
+      } catch {
+        // Already gone.
+      }
+    }
+  }
+  signal('SIGTERM')
+  const gone = async () => {
+    for (let tries = 0; tries < 50 && processesOf(executable).length > 0; tries += 1) await new Promise((r) => setTimeout(r, 100))
+  }
+  await gone()
+  signal('SIGKILL')
+  await gone()
+}

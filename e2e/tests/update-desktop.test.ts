@@ -1,0 +1,127 @@
+import { afterEach, beforeAll, describe, expect, it } from 'vitest'
+import crypto from 'node:crypto'
+import fs from 'node:fs'
+import path from 'node:path'
+import type { Page } from 'playwright-core'
+import { appAsVersion, copyApp, stopCopies } from '../support/app_copy'
+import { attachWindow, startDesktop, type Desktop } from '../support/desktop'
+import { clickElement, waitForElement } from '../support/desktop_page'
+import { minisignKey } from '../support/minisign'
+import { artifactsDir } from '../support/paths'
+import { tempDir, waitFor } from '../support/process'
+import { startService, type Service } from '../support/service'
+
+// On Linux an update package is the new executable itself: the updater checks its
+// minisign signature and puts it in place of the running executable in one rename.
+const NEW_VERSION = '0.2.0'
+const NOTES = 'Быстрее поиск и новые паки'
+
+const digest = (bytes: Buffer) => crypto.createHash('sha256').update(bytes).digest('hex')
+const sha256 = (file: string) => digest(fs.readFileSync(file))
+
+const BANNER = '[data-testid="update-banner"]'
+const INSTALL = `${BANNER} button:first-of-type`
+
+// The text of the element matching `css`, read in the page's own world.
+const textOf = (page: Page, css: string) => page.evaluate((selector) => document.querySelector(selector)?.textContent ?? null, css)
+
+// Waits for the banner to come to rest after sliding in, where it is clicked and pictured.
+async function bannerShown(page: Page) {
+  await waitForElement(page, BANNER, 60_000)
+  await page.waitForFunction(() => !document.querySelector('.update-banner-enter-active'))
+  expect((await textOf(page, INSTALL))?.trim()).toBe('Обновить')
+}
+
+interface Run {
+  service: Service
+  desktop: Desktop
+  executable: string
+}
+
+describe('desktop update', () => {
+  const key = minisignKey()
+  let newApp: Buffer
+  let run: Run | undefined
+
+  beforeAll(() => {
+    fs.mkdirSync(artifactsDir, { recursive: true })
+    newApp = appAsVersion(NEW_VERSION)
+  })
+
+  afterEach(async () => {
+    if (!run) return
+    await run.desktop.stop()
+    await stopCopies(run.executable)
+    await run.service.stop()
+    run = undefined
+  })
+
+  // Offers the new version, signed with `signature`, to a copy of the app.
+  async function offer(signature: string): Promise<Run> {
+    const dir = tempDir('update')
+    const pkg = path.join(dir, `vantix-${NEW_VERSION}`)
+    fs.writeFileSync(pkg, newApp)
+    fs.writeFileSync(`${pkg}.sig`, signature)
+    const service = await startService({
+      args: ['--update-package', pkg, '--update-version', NEW_VERSION, '--update-notes', NOTES],
+    })
+    const executable = copyApp(tempDir('app'))
+    const desktop = await startDesktop({
+      executable,
+      env: { VANTIX_API_ORIGIN: service.origin, VANTIX_UPDATER_PUBKEY: Buffer.from(key.publicKey).toString('base64') },
+    })
+    return { service, desktop, executable }
+  }
+
+  it('shows the new version and restarts into it after "Обновить"', async () => {
+    run = await offer(key.sign(newApp))
+    const { page, endpoint, child } = run.desktop
+    await bannerShown(page)
+    expect(await textOf(page, '[data-testid="update-version"]')).toBe(NEW_VERSION)
+    expect(await textOf(page, '[data-testid="update-notes"]')).toBe(NOTES)
+    await page.screenshot({ path: path.join(artifactsDir, 'update-banner.png') })
+
+    await clickElement(page, INSTALL)
+    await waitFor('the package in place', async () => (sha256(run!.executable) === digest(newApp) ? true : undefined), 60_000)
+    await waitFor('the running app to end', async () => (child.exitCode !== null ? true : undefined), 60_000)
+    expect(child.exitCode).toBe(0)
+    const { browser, page: restarted } = await attachWindow(endpoint)
+    try {
+      await restarted.waitForFunction(() => '__VANTIX_SHELL__' in window)
+      const version = await restarted.evaluate(() =>
+        (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<string> } }).__VANTIX_SHELL__.invoke(
+          'app|version',
+          {},
+        ),
+      )
+      expect(version).toBe(NEW_VERSION)
+      // The new version finds nothing newer, so it offers nothing.
+      await waitForElement(restarted, '[data-testid="page-scroll"]')
+      expect(await textOf(restarted, BANNER)).toBeNull()
+    } finally {
+      await browser.close()
+    }
+  })
+
+  it('refuses a package whose signature does not match, in red, and keeps the app', async () => {
+    run = await offer(key.sign(Buffer.concat([newApp, Buffer.from('tampered')])))
+    const before = sha256(run.executable)
+    const { page, child } = run.desktop
+    await bannerShown(page)
+    await clickElement(page, INSTALL)
+
+    await waitForElement(page, '[data-testid="update-error"]', 60_000)
+    expect(await textOf(page, '[data-testid="update-error"]')).toBe(
+      'updater|download_and_install: signature verification failed: the signature does not match the file',
+    )
+    const color = await page.evaluate(() => getComputedStyle(document.querySelector('[data-testid="update-error"]')!).color)
+    const [r, g, b] = color.match(/\d+/g)!.map(Number)
+    expect(r).toBeGreaterThan(180)
+    expect(g + b).toBeLessThan(r)
+    // The installing screen fades out over the banner that came back.
+    await page.waitForFunction(() => !document.querySelector('[data-testid="update-installing"]'))
+    expect(sha256(run.executable)).toBe(before)
+    expect(child.exitCode).toBeNull()
+    await page.screenshot({ path: path.join(artifactsDir, 'update-banner-bad-signature.png') })
+  })
+})
