@@ -43,6 +43,7 @@ export interface SamplePack {
   created_at?: string
   cover_path?: string
   telegram_channel?: string | null
+  sample_count?: number
   samples?: Sample[]
 }
 

@@ -218,16 +218,35 @@ describe('queue operations', () => {
   })
 
   it.each([
-    [[], 'none'],
-    [['done', 'done'], 'done'],
-    [['done', 'done', 'error'], 'partial'],
-    [['downloading', 'queued'], 'downloading'],
-    [['queued', 'done'], 'queued'],
-  ] as const)('gives the pack status of %j as %s', (statuses, expected) => {
+    [[], undefined, 'none'],
+    [[], 3, 'none'],
+    [['done', 'done'], undefined, 'done'],
+    [['done', 'done', 'error'], undefined, 'partial'],
+    [['downloading', 'queued'], undefined, 'downloading'],
+    [['queued', 'done'], undefined, 'queued'],
+    // One sample downloaded from its row must not mark the whole pack as downloaded.
+    [['done'], 3, 'partial'],
+    [['done', 'done'], 3, 'partial'],
+    [['done', 'done', 'done'], 3, 'done'],
+    [['done', 'error'], 3, 'partial'],
+    [['done', 'downloading'], 3, 'downloading'],
+    [['done', 'queued'], 3, 'queued'],
+  ] as const)('gives the pack status of %j with %s samples as %s', (statuses, sampleCount, expected) => {
     localStorage.setItem(QUEUE_KEY, '[]')
     const store = useDownloadStore()
-    store.queue = [...statuses.map((status, i) => stored(`s${i}`, status)), stored('other', 'downloading', 'p2')]
-    expect(store.getPackDownloadStatus('p1')).toBe(expected)
-    expect(store.isPackFullyDownloaded('p1')).toBe(expected === 'done')
+    store.queue = [
+      ...statuses.map((status, i) => stored(`s${i}`, status)),
+      stored('other', 'downloading', 'p2'),
+      stored('done-elsewhere', 'done', 'p2'),
+    ]
+    expect(store.getPackDownloadStatus('p1', sampleCount)).toBe(expected)
+    expect(store.isPackFullyDownloaded('p1', sampleCount)).toBe(expected === 'done')
+  })
+
+  it('counts a sample downloaded twice once towards the pack', () => {
+    localStorage.setItem(QUEUE_KEY, '[]')
+    const store = useDownloadStore()
+    store.queue = [stored('a', 'done'), { ...stored('a', 'done'), id: 'p1-a-again' }]
+    expect(store.getPackDownloadStatus('p1', 2)).toBe('partial')
   })
 })

@@ -97,17 +97,23 @@ export const useDownloadStore = defineStore('download', () => {
     return pendingFolderPick
   }
 
-  function getPackDownloadStatus(packId: string): PackDownloadStatus {
+  /**
+   * The queue may hold only some of a pack's samples (one downloaded from its row), so with the
+   * pack's sample count the pack is "done" only once every sample has a done item.
+   */
+  function getPackDownloadStatus(packId: string, sampleCount?: number): PackDownloadStatus {
     const items = queue.value.filter((item) => item.packId === packId)
     if (items.length === 0) return 'none'
-    if (items.every((item) => item.status === 'done')) return 'done'
+    const doneSamples = new Set(items.filter((item) => item.status === 'done').map((item) => item.sampleId))
+    const allQueuedDone = doneSamples.size > 0 && items.every((item) => item.status === 'done')
+    if (allQueuedDone && (sampleCount === undefined || doneSamples.size >= sampleCount)) return 'done'
     if (items.some((item) => item.status === 'downloading')) return 'downloading'
     if (items.some((item) => item.status === 'queued')) return 'queued'
     return 'partial'
   }
 
-  function isPackFullyDownloaded(packId: string): boolean {
-    return getPackDownloadStatus(packId) === 'done'
+  function isPackFullyDownloaded(packId: string, sampleCount?: number): boolean {
+    return getPackDownloadStatus(packId, sampleCount) === 'done'
   }
 
   async function writeReadmeOnce(folder: string, packTitle: string): Promise<void> {

@@ -11,7 +11,7 @@ export function usePackDownload(pack: MaybeRefOrGetter<SamplePack | null>) {
   const collecting = ref(false)
   const status = computed(() => {
     const current = toValue(pack)
-    return current ? downloads.getPackDownloadStatus(current.id) : 'none'
+    return current ? downloads.getPackDownloadStatus(current.id, current.sample_count) : 'none'
   })
 
   async function downloadPack(): Promise<void> {
