@@ -13,8 +13,12 @@ export function useSearchSuggestions(text: Ref<string>) {
   const loading = ref(false)
   const open = ref(false)
   let latest = 0
+  // The text the list was closed for (Enter, Esc, leaving the field): a lookup still on its
+  // way must not reopen the list over the results; typing again brings it back.
+  let dismissed: string | null = null
 
   const lookup = useDebounceFn(async (value: string) => {
+    if (value === dismissed) return
     const q = value.trim()
     const mine = ++latest
     if (q.length < 2) {
@@ -40,9 +44,15 @@ export function useSearchSuggestions(text: Ref<string>) {
     }
   }, SUGGEST_DELAY_MS)
 
-  watch(text, (value) => void lookup(value))
+  watch(text, (value) => {
+    dismissed = null
+    void lookup(value)
+  })
 
   function hide() {
+    latest++
+    dismissed = text.value
+    loading.value = false
     open.value = false
   }
 
