@@ -65,7 +65,7 @@ describe('catalogue in the browser', () => {
     await expectRows(`q=${encodeURIComponent(word)}`)
     await page.screenshot({ path: path.join(artifactsDir, 'search-1280.png') })
     await page.setViewportSize({ width: 600, height: 900 })
-    await page.waitForSelector('[data-asset-item].rounded-lg')
+    await page.waitForSelector('[data-asset-item]')
     await page.screenshot({ path: path.join(artifactsDir, 'search-600.png') })
   })
 
@@ -144,6 +144,23 @@ describe('catalogue in the browser', () => {
     await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(paused)
     await page.getByTestId('row-cover').first().click()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+  })
+
+  it('keeps playing when the window narrows into the card layout', async () => {
+    await page.goto(url('/search?q=Loop'))
+    await waitForRows()
+    await page.getByTestId('row-cover').first().click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
+    const before = await mediaTime(page)
+    await page.setViewportSize({ width: 600, height: 900 })
+    await page.waitForSelector('[data-layout="stacked"] [data-asset-item]')
+    await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(before)
+    expect(await page.getByTestId('dock-play').getAttribute('aria-label')).toBe('Пауза')
+    await page.getByTestId('dock-play').click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+    const paused = await mediaTime(page)
+    await page.waitForTimeout(300)
+    expect(await mediaTime(page)).toBeCloseTo(paused, 2)
   })
 
   it('moves through the list with the arrow keys and plays or pauses with Space', async () => {

@@ -42,6 +42,10 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     players.delete(id)
   }
 
+  function hasPlayer(id: string): boolean {
+    return players.has(id)
+  }
+
   function togglePlay() {
     void getCurrentPlayer()?.toggle()
   }
@@ -130,5 +134,6 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     reset,
     setSampleList,
     nextSample,
+    hasPlayer,
   }
 })

@@ -1,4 +1,4 @@
-import { onMounted, onBeforeUnmount, ref, watch } from 'vue'
+import { nextTick, onMounted, onBeforeUnmount, ref, watch } from 'vue'
 import { useThrottleFn } from '@vueuse/core'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore, type RowPlayer } from '@/stores/dock_player'
@@ -176,10 +176,32 @@ export function useRowPlayer(sample: () => Sample, options: RowPlayerOptions = {
     loaded.value = false
   }
 
-  onMounted(() => dock.registerPlayer(sample().id, player))
+  // A row mounted for a sample whose sound is loaded (the list switching between its wide
+  // and narrow layouts) takes that sound over, so playback goes on uninterrupted.
+  function adopt() {
+    const shared = useAudioPlayer()
+    if (shared.loadedSampleId !== sample().id) return
+    engine = shared
+    loaded.value = true
+    if (isCurrent()) shared.setCallbacks(onTime, onEnd)
+  }
+
+  onMounted(() => {
+    dock.registerPlayer(sample().id, player)
+    adopt()
+  })
   onBeforeUnmount(() => {
-    dock.unregisterPlayer(sample().id, player)
-    destroy()
+    const id = sample().id
+    const held = engine
+    dock.unregisterPlayer(id, player)
+    engine = null
+    loaded.value = false
+    // Released once the update is through, unless a new row for the sample took it over.
+    void nextTick(() => {
+      if (!held || dock.hasPlayer(id) || held.loadedSampleId !== id) return
+      held.release(id)
+      if (dock.currentSample?.id === id) dock.isPlaying = false
+    })
   })
 
   return { player, loaded, preload, playFromRow }

@@ -14,7 +14,7 @@ const Host = defineComponent(() => {
     h('div', [
       h('input', { 'data-testid': 'field' }),
       h('button', { 'data-testid': 'button' }, 'x'),
-      h(Slider, { modelValue: volume.value, 'onUpdate:modelValue': (v: number[]) => (volume.value = v), max: 1, step: 0.1 }),
+      h(Slider, { modelValue: volume.value, 'onUpdate:modelValue': (v: number[] | undefined) => (volume.value = v ?? [0]), max: 1, step: 0.1 }),
     ])
 })
 
