@@ -11,6 +11,7 @@ import { chromium } from 'playwright-core'
 
 const ROWS = Number(process.env.BENCH_ROWS ?? 1000)
 const PEAKS = 200
+const MAIN_SCROLL = '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
 
@@ -108,18 +109,20 @@ try {
   )
   // Waveforms are drawn for the rows in view; the rest come as they scroll in.
   await page.waitForFunction(
-    () => {
+    (areaSelector) => {
+      const area = document.querySelector(areaSelector)?.getBoundingClientRect()
+      if (!area) return false
       const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
         const r = w.getBoundingClientRect()
-        return r.bottom > 0 && r.top < innerHeight
+        return r.bottom > area.top && r.top < area.bottom
       })
       return inView.length > 0 && inView.every((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas'))
     },
-    undefined,
+    MAIN_SCROLL,
     { timeout: 120_000, polling: 50 },
   )
   const wavesAt = await page.evaluate(() => performance.now())
-  const appFrames = stats(await scrollFrames(page, '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'))
+  const appFrames = stats(await scrollFrames(page, MAIN_SCROLL))
 
   // Reference: the same rows as plain HTML, no framework and no waveforms.
   const plain = await browser.newPage({ viewport: { width: 1280, height: 900 } })

@@ -85,7 +85,7 @@ describe('desktop shell', () => {
     const desktop = await launch()
     try {
       expect(await desktop.page.title()).toBe(pageTitle)
-      expect(desktop.page.url()).toBe('vantix://localhost/index.html')
+      expect(desktop.page.url()).toBe('vantix://localhost/')
       const injected = await desktop.page.evaluate(() => ({
         invoke: typeof window.__VANTIX_SHELL__?.invoke,
         config: window.__VANTIX_CONFIG__,

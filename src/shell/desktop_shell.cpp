@@ -23,7 +23,9 @@ QUrl entry_url() {
 #ifdef VANTIX_UI_DEV_SERVER
   return QUrl("http://localhost:5173/");
 #else
-  return QUrl(QString(kAppOrigin) + "/index.html");
+  // The root serves the entry page; loading "/index.html" itself would leave the router on a
+  // path that no page has.
+  return QUrl(QString(kAppOrigin) + "/");
 #endif
 }
 

@@ -1,4 +1,4 @@
-import { shallowRef, watch, type Ref } from 'vue'
+import { computed, shallowRef, watch, type Ref } from 'vue'
 import { tryOnScopeDispose, useIntersectionObserver } from '@vueuse/core'
 import WaveSurfer from 'wavesurfer.js'
 import type { Sample } from '@/stores/catalog_types'
@@ -19,6 +19,9 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
   const waveform = shallowRef<WaveSurfer | null>(null)
   let timer: ReturnType<typeof setTimeout> | undefined
   const seen = shallowRef(false)
+  // Measured against the scroll area the row sits in: against the window, the margin that
+  // draws rows just before they scroll in would be clipped away by the scroll area.
+  const scrollRoot = computed(() => container.value?.closest<HTMLElement>('[data-overlayscrollbars-viewport]') ?? null)
   const { stop: stopObserving } = useIntersectionObserver(
     container,
     (entries) => {
@@ -26,7 +29,7 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
       seen.value = true
       stopObserving()
     },
-    { rootMargin: '300px 0px' },
+    { root: scrollRoot, rootMargin: '300px 0px' },
   )
 
   function create() {
