@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import { startDesktop, type Desktop } from '../support/desktop'
+import { waitForElement } from '../support/desktop_page'
 import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
 import { mediaTime } from '../support/catalogue'
@@ -22,16 +23,14 @@ describe('catalogue in the desktop window', () => {
 
   it('shows the latest packs on the home page, searches the catalogue and plays a sample from a row', async () => {
     const { page } = desktop
-    // Qt's Chromium is older than the one Playwright's selector engine expects: wait with plain DOM queries.
-    const present = (selector: string, timeout = 30_000) => page.waitForFunction((s) => !!document.querySelector(s), selector, { timeout })
-    await present('[data-testid="latest-packs"] [data-testid="pack-card"]', 60_000)
+    await waitForElement(page, '[data-testid="latest-packs"] [data-testid="pack-card"]', 60_000)
     await page.screenshot({ path: path.join(artifactsDir, 'desktop-home.png') })
 
     await page.evaluate(() => document.querySelector<HTMLInputElement>('main input')?.focus())
     await page.keyboard.type('Loop')
     await page.keyboard.press('Enter')
     await page.waitForFunction(() => new URL(location.href).searchParams.get('q') === 'Loop')
-    await present('[data-testid="asset-list"] [data-asset-item]')
+    await waitForElement(page, '[data-testid="asset-list"] [data-asset-item]')
 
     const cover = await page.evaluate(() => {
       const r = document.querySelector('[data-testid="row-cover"]')!.getBoundingClientRect()
