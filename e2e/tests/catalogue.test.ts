@@ -106,6 +106,24 @@ describe('catalogue in the browser', () => {
     else await page.getByTestId('search-empty').waitFor()
   })
 
+  it('filters by key from the piano and the mode, and a reload keeps the key', async () => {
+    const keyed = (await api.get<SamplePage>('/api/v1/samples?limit=100')).items.find((s) => s.key)
+    expect(keyed, 'the demo catalogue has samples with a key').toBeTruthy()
+    const key = keyed!.key!
+    const minor = key.endsWith('m')
+    const note = minor ? key.slice(0, -1) : key
+    await page.goto(url('/search'))
+    await page.getByTestId('filter-key').click()
+    await page.locator('[data-slot="popover-content"]').getByRole('button', { name: minor ? 'Minor' : 'Major', exact: true }).click()
+    await page.locator(`[data-slot="popover-content"] button[aria-label^="${note} key,"]`).click()
+    await page.waitForFunction((want) => new URL(location.href).searchParams.get('key') === want, key)
+    await page.keyboard.press('Escape')
+    await expectRows(`key=${encodeURIComponent(key)}`)
+    await page.reload()
+    await expectRows(`key=${encodeURIComponent(key)}`)
+    expect(query().get('key')).toBe(key)
+  })
+
   it('loads the next page when the end of the list comes into view', async () => {
     const first = await api.get<SamplePage>('/api/v1/samples?q=Loop')
     expect(first.total).toBeGreaterThan(first.items.length)
