@@ -117,6 +117,7 @@ describe('catalogue in the browser', () => {
     await page.locator('[data-slot="popover-content"]').getByRole('button', { name: minor ? 'Minor' : 'Major', exact: true }).click()
     await page.locator(`[data-slot="popover-content"] button[aria-label^="${note} key,"]`).click()
     await page.waitForFunction((want) => new URL(location.href).searchParams.get('key') === want, key)
+    await page.screenshot({ path: path.join(artifactsDir, 'key-filter.png') })
     await page.keyboard.press('Escape')
     await expectRows(`key=${encodeURIComponent(key)}`)
     await page.reload()
