@@ -43,6 +43,7 @@ export function start(command: string, args: string[], env: NodeJS.ProcessEnv): 
         return
       }
       const timer = setTimeout(() => {
+        console.warn(`${command} did not end within 5 s of SIGTERM; killing it`)
         try {
           process.kill(-child.pid!, 'SIGKILL')
         } catch {

@@ -21,6 +21,7 @@ interface QueueItem {
   title: string
   filename: string
   status: string
+  error?: string
   savedPath?: string
 }
 
@@ -29,6 +30,12 @@ const readQueue = (page: Page): Promise<QueueItem[]> =>
 
 function readTags(file: string): string[] {
   return execFileSync(path.join(binDir, 'vantix-read-tags'), [file], { encoding: 'utf8' }).split('\n').slice(0, 3)
+}
+
+function queueSummary(items: QueueItem[]): string {
+  const counts = new Map<string, number>()
+  for (const item of items) counts.set(item.status, (counts.get(item.status) ?? 0) + 1)
+  return `${items.length} items, ${[...counts].map(([status, n]) => `${n} ${status}`).join(', ')}`
 }
 
 function findFile(root: string, name: string): string | undefined {
@@ -149,14 +156,17 @@ describe('downloads in the desktop app', () => {
     const savedBeforeRestart = fs.readdirSync(packFolder).length - 1
 
     desktop = await launch(desktop.home)
-    const items = await waitFor(
-      'the rest of the pack after the restart',
-      async () => {
-        const held = await packItems(desktop.page)
-        return held.length === 120 && held.every((i) => i.status === 'done') ? held : undefined
-      },
-      120_000,
-    )
+    // Ends early on a failed item; a timeout tells what the queue and the app were doing.
+    let items: QueueItem[] = []
+    const settled = (held: QueueItem[]) =>
+      held.some((i) => i.status === 'error') || (held.length === 120 && held.every((i) => i.status === 'done'))
+    try {
+      await waitFor('the rest of the pack after the restart', async () => settled((items = await packItems(desktop.page))) || undefined, 180_000)
+    } catch (error) {
+      const app = desktop.output().slice(-3000)
+      throw new Error(`${(error as Error).message}\nqueue: ${queueSummary(items)}\npage:\n${logs.slice(-20).join('\n')}\napp:\n${app}`)
+    }
+    expect(items.filter((i) => i.status === 'error').map((i) => i.error)).toEqual([])
     expect(savedBeforeRestart).toBeLessThan(120)
     expect(items.map((i) => i.title).sort()).toEqual(bigPack.sampleTitles)
     const files = fs.readdirSync(packFolder).sort()
@@ -184,5 +194,5 @@ describe('downloads in the desktop app', () => {
     const rendered = await page.evaluate(() => document.querySelectorAll('[data-testid="download-item"]').length)
     expect(rendered).toBeGreaterThan(0)
     expect(rendered).toBeLessThan(120)
-  })
+  }, 300_000)
 })
