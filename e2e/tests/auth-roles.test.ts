@@ -1,8 +1,7 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
-import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
-import { startService, type Service } from '../support/service'
-import { actionTimeout, testTimeout, land, settle, sidebarItems, signInThroughForm } from '../support/sign_in'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import type { BrowserContext, Page } from 'playwright-core'
+import { testTimeout, land, settle, sidebarItems, signInThroughForm } from '../support/sign_in'
+import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 const publicItems = ['Главная', 'Поиск', 'Паки']
 const memberItems = [...publicItems, 'Избранное', 'Профиль']
@@ -44,37 +43,25 @@ const roles = [
 ]
 
 describe('signing in with each demo role', { timeout: testTimeout }, () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
   beforeEach(async () => {
-    context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
-    context.setDefaultTimeout(actionTimeout)
-    page = await context.newPage()
+    ;({ context, page } = await openPage(web.browser))
   })
   afterEach(async () => context?.close())
 
   it('keeps a visitor out of the signed-in pages', async () => {
-    expect(await settle(page, service.origin, '/favourites')).toBe('/auth')
-    expect(await settle(page, service.origin, '/admin/users')).toBe('/auth')
-    expect(await settle(page, service.origin, '/')).toBe('/')
+    expect(await settle(page, web.service.origin, '/favourites')).toBe('/auth')
+    expect(await settle(page, web.service.origin, '/admin/users')).toBe('/auth')
+    expect(await settle(page, web.service.origin, '/')).toBe('/')
     expect(await sidebarItems(page, 'nav-main')).toEqual(publicItems)
     await expect(page.locator('[data-testid="nav-admin"]').count()).resolves.toBe(0)
     await expect(page.getByRole('button', { name: 'Войти' }).isVisible()).resolves.toBe(true)
   })
 
   it.each(roles)('$role sees its sidebar and passes only its own guards', async ({ role, pill, lands }) => {
-    await signInThroughForm(page, service.origin, `${role}@vantix.local`)
+    await signInThroughForm(page, web.service.origin, `${role}@vantix.local`)
     expect(await sidebarItems(page, 'nav-main')).toEqual(memberItems)
     expect(await page.locator('[data-testid="role-pill"]').innerText()).toBe(pill)
     expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain(`${role}@vantix.local`)
@@ -86,11 +73,11 @@ describe('signing in with each demo role', { timeout: testTimeout }, () => {
     }
     // A full load waits for the profile before it judges the role.
     const [path, expected] = Object.entries(lands)[0]
-    expect(await settle(page, service.origin, path)).toBe(expected)
+    expect(await settle(page, web.service.origin, path)).toBe(expected)
   })
 
   it('signs out from the user menu back to a visitor', async () => {
-    await signInThroughForm(page, service.origin, 'user@vantix.local')
+    await signInThroughForm(page, web.service.origin, 'user@vantix.local')
     await page.click('[data-testid="nav-user"]')
     await page.getByRole('menuitem', { name: 'Выйти' }).click()
     await page.getByRole('button', { name: 'Войти' }).waitFor()
@@ -100,11 +87,11 @@ describe('signing in with each demo role', { timeout: testTimeout }, () => {
     expect(stored).not.toContain('access_token')
     expect(stored).not.toContain('refresh_token')
     expect(stored).not.toContain('user_profile_cache')
-    expect(await settle(page, service.origin, '/profile')).toBe('/auth')
+    expect(await settle(page, web.service.origin, '/profile')).toBe('/auth')
   })
 
   it('signs up, then signs in with the new account', async () => {
-    await page.goto(`${service.origin}/auth`, { waitUntil: 'domcontentloaded' })
+    await page.goto(`${web.service.origin}/auth`, { waitUntil: 'domcontentloaded' })
     await page.click('[data-testid="auth-mode-switch"]')
     await page.fill('#auth-username', 'newcomer')
     await page.fill('#auth-email', 'newcomer@example.com')
@@ -117,14 +104,14 @@ describe('signing in with each demo role', { timeout: testTimeout }, () => {
     expect(await page.inputValue('#auth-email')).toBe('newcomer@example.com')
 
     await page.click('[data-testid="auth-form"] button[type="submit"]')
-    await page.waitForURL(`${service.origin}/`)
+    await page.waitForURL(`${web.service.origin}/`)
     await page.waitForSelector('[data-testid="nav-user"]')
     expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('newcomer')
     expect(await page.locator('[data-testid="role-pill"]').innerText()).toBe('Пользователь')
   })
 
   it('shows the store text for a wrong password, and the browser refuses a malformed e-mail', async () => {
-    await page.goto(`${service.origin}/auth`, { waitUntil: 'domcontentloaded' })
+    await page.goto(`${web.service.origin}/auth`, { waitUntil: 'domcontentloaded' })
     await page.fill('#auth-email', 'user@vantix.local')
     await page.fill('#auth-password', 'wrong-password')
     await page.click('[data-testid="auth-form"] button[type="submit"]')

@@ -1,27 +1,14 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
-import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
-import { startService, type Service } from '../support/service'
-import { actionTimeout, testTimeout } from '../support/sign_in'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import type { BrowserContext, Page } from 'playwright-core'
+import { testTimeout } from '../support/sign_in'
+import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 describe('signing in through Telegram', { timeout: testTimeout }, () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
   beforeEach(async () => {
-    context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
-    context.setDefaultTimeout(actionTimeout)
-    page = await context.newPage()
+    ;({ context, page } = await openPage(web.browser))
   })
   afterEach(async () => context?.close())
 
@@ -40,15 +27,15 @@ describe('signing in through Telegram', { timeout: testTimeout }, () => {
   }
 
   it('signs an existing Telegram account in as its user', async () => {
-    await page.goto(`${service.origin}/auth`)
+    await page.goto(`${web.service.origin}/auth`)
     await confirmInTelegram((confirm) => confirm.check('input[value="100003"]'))
-    await page.waitForURL(`${service.origin}/`)
+    await page.waitForURL(`${web.service.origin}/`)
     await page.waitForSelector('[data-testid="nav-user"]')
     expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('partner@vantix.local')
   })
 
   it('turns a new Telegram account into a user through the completion form', async () => {
-    await page.goto(`${service.origin}/auth`)
+    await page.goto(`${web.service.origin}/auth`)
     await confirmInTelegram(async (confirm) => {
       await confirm.check('input[value="new"]')
       await confirm.fill('input[name="username"]', 'tg_newbie')
@@ -70,7 +57,7 @@ describe('signing in through Telegram', { timeout: testTimeout }, () => {
 
     // The Telegram account now belongs to the new user: confirming it again signs in.
     await confirmInTelegram((confirm) => confirm.check('label:has-text("@tg_newbie") input'))
-    await page.waitForURL(`${service.origin}/`)
+    await page.waitForURL(`${web.service.origin}/`)
     await page.waitForSelector('[data-testid="nav-user"]')
     expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('tg_newbie@example.com')
   })

@@ -1,28 +1,16 @@
-import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest'
-import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
-import { startService, type Service } from '../support/service'
+import { beforeEach, afterEach, describe, expect, it } from 'vitest'
+import type { BrowserContext, Page } from 'playwright-core'
+import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 const NOTICE =
   'Мы используем файлы cookie для аналитики и обеспечения правильной работы сайта. Продолжая использовать сервис, вы соглашаетесь с нашей Политикой конфиденциальности.'
 
 describe('consent banner', () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
   beforeEach(async () => {
-    context = await browser.newContext()
-    page = await context.newPage()
+    ;({ context, page } = await openPage(web.browser))
   })
   afterEach(async () => context.close())
 
@@ -30,7 +18,7 @@ describe('consent banner', () => {
   const flag = () => page.evaluate(() => localStorage.getItem('cookie_consent'))
 
   it('shows once, until "Хорошо!", and not on later starts', async () => {
-    await page.goto(`${service.origin}/`)
+    await page.goto(`${web.service.origin}/`)
     await banner().waitFor()
     expect((await banner().innerText()).replace(/\s+/g, ' ')).toContain(NOTICE)
     expect(await banner().getByRole('link', { name: 'Политикой конфиденциальности' }).getAttribute('href')).toBe(
@@ -49,12 +37,12 @@ describe('consent banner', () => {
   })
 
   it('never shows on the sign-in page, and comes back when web storage is cleared', async () => {
-    await page.goto(`${service.origin}/auth`)
+    await page.goto(`${web.service.origin}/auth`)
     await page.locator('form').first().waitFor()
     await page.waitForTimeout(500)
     expect(await banner().count()).toBe(0)
 
-    await page.goto(`${service.origin}/legal/privacy`)
+    await page.goto(`${web.service.origin}/legal/privacy`)
     await banner().waitFor()
     await page.evaluate(() => localStorage.setItem('cookie_consent', 'true'))
     await page.reload()

@@ -1,12 +1,11 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
-import type { Browser, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
+import type { Page } from 'playwright-core'
 import { demoTokens } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
 import { runSql } from '../support/service_db'
-import { startService, type Service } from '../support/service'
+import { useServiceAndBrowser } from '../support/web_session'
 
 interface PackSummary {
   id: string
@@ -14,11 +13,10 @@ interface PackSummary {
 }
 
 describe('downloads in a browser', () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
 
   async function packNamed(title: string): Promise<PackSummary> {
-    const answer = await (await fetch(`${service.origin}/api/v1/sample-packs?limit=50`)).json()
+    const answer = await (await fetch(`${web.service.origin}/api/v1/sample-packs?limit=50`)).json()
     const pack = (answer.items as PackSummary[]).find((p) => p.title === title)
     if (!pack) throw new Error(`no pack ${title}`)
     return pack
@@ -26,29 +24,19 @@ describe('downloads in a browser', () => {
 
   // A page signed in as a demo account, showing one pack's samples.
   async function openPack(role: string, packTitle: string): Promise<Page> {
-    const tokens = await demoTokens(service.origin, role)
-    const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 900 } })
+    const tokens = await demoTokens(web.service.origin, role)
+    const context = await web.browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 900 } })
     await context.addInitScript((pair) => {
       localStorage.setItem('access_token', pair.access_token)
       localStorage.setItem('refresh_token', pair.refresh_token)
     }, tokens)
     const page = await context.newPage()
-    await page.goto(`${service.origin}/sample-pack/${(await packNamed(packTitle)).id}`)
+    await page.goto(`${web.service.origin}/sample-pack/${(await packNamed(packTitle)).id}`)
     await page.getByTestId('download-button').first().waitFor()
     return page
   }
 
   const gate = (page: Page) => page.getByTestId('download-gate')
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-    fs.mkdirSync(artifactsDir, { recursive: true })
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
 
   it('asks for the disclaimer before the first download only, then Chromium saves the file', async () => {
     const page = await openPack('user', 'Midnight Trap Drums')
@@ -126,7 +114,7 @@ describe('downloads in a browser', () => {
 
   it('repeats a refused download with "Скачать снова" once the user has subscribed', async () => {
     runSql(
-      service,
+      web.service,
       "UPDATE telegram_accounts SET user_id = (SELECT id FROM users WHERE email = 'user@vantix.local') WHERE id = '100002';",
     )
     const page = await openPack('user', 'Deep House Foundations')
@@ -137,7 +125,7 @@ describe('downloads in a browser', () => {
     expect(await page.getByRole('button', { name: 'Открыть канал' }).count()).toBe(1)
     await page.screenshot({ path: path.join(artifactsDir, 'downloads-gate-subscription.png') })
 
-    runSql(service, "INSERT INTO telegram_subscriptions(channel, account_id) VALUES ('@vantix_partner', '100002');")
+    runSql(web.service, "INSERT INTO telegram_subscriptions(channel, account_id) VALUES ('@vantix_partner', '100002');")
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Скачать снова' }).click()])
     expect(fs.statSync(await download.path()).size).toBeGreaterThan(44)
     await gate(page).waitFor({ state: 'detached' })

@@ -1,11 +1,9 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
-import fs from 'node:fs'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import path from 'node:path'
-import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
+import type { BrowserContext, Page } from 'playwright-core'
 import { artifactsDir } from '../support/paths'
-import { startService, type Service } from '../support/service'
-import { actionTimeout, testTimeout, signInThroughForm } from '../support/sign_in'
+import { testTimeout, signInThroughForm } from '../support/sign_in'
+import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 const shot = (page: Page, name: string) => page.screenshot({ path: path.join(artifactsDir, `${name}.png`) })
 
@@ -17,33 +15,20 @@ async function box(page: Page, selector: string) {
 }
 
 describe('the layout shell', { timeout: testTimeout }, () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-    fs.mkdirSync(artifactsDir, { recursive: true })
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
   afterEach(async () => context?.close())
 
   async function open(width: number) {
-    context = await browser.newContext({ viewport: { width, height: 800 } })
-    context.setDefaultTimeout(actionTimeout)
-    page = await context.newPage()
+    ;({ context, page } = await openPage(web.browser, { viewport: { width, height: 800 } }))
   }
 
   describe('at 1280 px', () => {
     beforeEach(() => open(1280))
 
     it('shows the sign-in page alone, full-screen', async () => {
-      await page.goto(`${service.origin}/auth`)
+      await page.goto(`${web.service.origin}/auth`)
       await page.waitForSelector('[data-testid="auth-form"]')
       await page.waitForLoadState('networkidle')
       expect(await page.locator('[data-slot="sidebar"]').count()).toBe(0)
@@ -52,8 +37,8 @@ describe('the layout shell', { timeout: testTimeout }, () => {
     })
 
     it('draws the sidebar, header and user menu, and collapses with Ctrl+B', async () => {
-      await signInThroughForm(page, service.origin, 'admin@vantix.local')
-      await page.goto(`${service.origin}/admin/users`)
+      await signInThroughForm(page, web.service.origin, 'admin@vantix.local')
+      await page.goto(`${web.service.origin}/admin/users`)
       await page.waitForSelector('[data-testid="nav-admin"]')
       expect(await page.locator('[data-testid="page-title"]').innerText()).toBe('Пользователи')
       const active = page.locator('[data-testid="nav-admin"] [data-active="true"]')
@@ -91,7 +76,7 @@ describe('the layout shell', { timeout: testTimeout }, () => {
       for (const [address, header, heading] of pages) {
         const apiCalls: string[] = []
         page.on('request', (r) => r.url().includes('/api/') && apiCalls.push(r.url()))
-        await page.goto(`${service.origin}${address}`)
+        await page.goto(`${web.service.origin}${address}`)
         await page.waitForSelector('article h1')
         expect(await page.locator('[data-testid="page-title"]').innerText()).toBe(header)
         expect(await page.locator('article h1').innerText()).toBe(heading)
@@ -101,7 +86,7 @@ describe('the layout shell', { timeout: testTimeout }, () => {
       }
       await page.evaluate(() => ((window as unknown as { marker: number }).marker = 1))
       await page.getByRole('link', { name: 'На главную' }).click()
-      await page.waitForURL(`${service.origin}/`)
+      await page.waitForURL(`${web.service.origin}/`)
       expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(1)
     })
   })
@@ -110,7 +95,7 @@ describe('the layout shell', { timeout: testTimeout }, () => {
     beforeEach(() => open(600))
 
     it('shows the sign-in card within the window', async () => {
-      await page.goto(`${service.origin}/auth`)
+      await page.goto(`${web.service.origin}/auth`)
       await page.waitForSelector('[data-testid="auth-form"]')
       await page.waitForLoadState('networkidle')
       const card = await box(page, '[data-slot="card"]')
@@ -119,7 +104,7 @@ describe('the layout shell', { timeout: testTimeout }, () => {
     })
 
     it('hides the sidebar and slides it in as a sheet whose user menu opens below', async () => {
-      await signInThroughForm(page, service.origin, 'partner@vantix.local')
+      await signInThroughForm(page, web.service.origin, 'partner@vantix.local')
       await page.waitForLoadState('networkidle')
       expect(await page.locator('[data-slot="sidebar"]').count()).toBe(0)
       expect((await box(page, '[data-slot="sidebar-inset"]')).width).toBeGreaterThan(560)

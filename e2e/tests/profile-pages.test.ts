@@ -1,12 +1,10 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
-import fs from 'node:fs'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import path from 'node:path'
-import type { Browser, BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
+import type { BrowserContext, Page } from 'playwright-core'
 import { catalogueApi } from '../support/catalogue'
 import { demoTokens } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { startService, type Service } from '../support/service'
+import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 // A 2×2 PNG: enough for the storage to keep and the browser to draw.
 const PNG = Buffer.from(
@@ -46,30 +44,18 @@ async function signIn(page: Page, origin: string, role: string) {
 const bytesAt = async (url: string) => Buffer.from(await (await fetch(url)).arrayBuffer())
 
 describe('profile and partnership pages', () => {
-  let service: Service
-  let browser: Browser
+  const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-
-  beforeAll(async () => {
-    service = await startService()
-    browser = await launchBrowser()
-    fs.mkdirSync(artifactsDir, { recursive: true })
-  })
-  afterAll(async () => {
-    await browser?.close()
-    await service?.stop()
-  })
   beforeEach(async () => {
-    context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
-    page = await context.newPage()
+    ;({ context, page } = await openPage(web.browser))
   })
   afterEach(async () => context.close())
 
   it('renames, but not to a blank name', async () => {
-    const account = await signIn(page, service.origin, 'user')
+    const account = await signIn(page, web.service.origin, 'user')
     const before = (await account.me()).username
-    await page.goto(`${service.origin}/profile`)
+    await page.goto(`${web.service.origin}/profile`)
     const name = page.getByTestId('profile-name')
     await name.waitFor()
     expect(await name.textContent()).toBe(before)
@@ -99,8 +85,8 @@ describe('profile and partnership pages', () => {
   })
 
   it('adds, changes and removes the avatar', async () => {
-    const account = await signIn(page, service.origin, 'user')
-    await page.goto(`${service.origin}/profile`)
+    const account = await signIn(page, web.service.origin, 'user')
+    await page.goto(`${web.service.origin}/profile`)
     const add = page.getByRole('button', { name: 'Добавить фото', exact: true })
     const change = page.getByRole('button', { name: 'Сменить фото', exact: true })
     const remove = page.getByRole('button', { name: 'Удалить фото', exact: true })
@@ -129,8 +115,8 @@ describe('profile and partnership pages', () => {
   })
 
   it('links Telegram through the confirmation page', async () => {
-    const account = await signIn(page, service.origin, 'user')
-    await page.goto(`${service.origin}/profile`)
+    const account = await signIn(page, web.service.origin, 'user')
+    await page.goto(`${web.service.origin}/profile`)
     const button = page.getByTestId('telegram-link')
     await button.waitFor()
     expect((await button.textContent())?.trim()).toBe('Привязать Telegram')
@@ -148,8 +134,8 @@ describe('profile and partnership pages', () => {
   })
 
   it('saves the partnership with a channel and a logo, then with an empty channel keeping the logo', async () => {
-    const account = await signIn(page, service.origin, 'partner')
-    await page.goto(`${service.origin}/me/partnership`)
+    const account = await signIn(page, web.service.origin, 'partner')
+    await page.goto(`${web.service.origin}/me/partnership`)
     const channel = page.getByLabel('Ссылка на Telegram-канал')
     await channel.waitFor()
     const save = page.getByRole('button', { name: 'Сохранить' })

@@ -1,0 +1,37 @@
+import fs from 'node:fs'
+import { afterAll, beforeAll } from 'vitest'
+import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core'
+import { launchBrowser } from './browser'
+import { artifactsDir } from './paths'
+import { startService, type Service, type ServiceOptions } from './service'
+import { actionTimeout } from './sign_in'
+
+export interface WebSession {
+  service: Service
+  browser: Browser
+}
+
+/** One reference service and one Chromium for the test file, both ended after it; filled in before the first test. */
+export function useServiceAndBrowser(options: ServiceOptions = {}): WebSession {
+  const session = {} as WebSession
+  beforeAll(async () => {
+    session.service = await startService(options)
+    session.browser = await launchBrowser()
+    fs.mkdirSync(artifactsDir, { recursive: true })
+  })
+  afterAll(async () => {
+    await session.browser?.close()
+    await session.service?.stop()
+  })
+  return session
+}
+
+/** A fresh context with one page; page actions wait as long as a first load on a busy machine takes. */
+export async function openPage(
+  browser: Browser,
+  options: BrowserContextOptions = { viewport: { width: 1280, height: 800 } },
+): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext(options)
+  context.setDefaultTimeout(actionTimeout)
+  return { context, page: await context.newPage() }
+}
