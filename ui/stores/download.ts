@@ -30,9 +30,16 @@ export const useDownloadStore = defineStore('download', () => {
     return queue.value.find((item) => item.id === id)
   }
 
+  // Newest item per sample, built once per queue change for every row to read.
+  const latestBySample = computed(() => {
+    const latest = new Map<string, DownloadItem>()
+    for (const item of queue.value) if (!latest.has(item.sampleId)) latest.set(item.sampleId, item)
+    return latest
+  })
+
   /** A sample's download state as rows show it: its newest item. */
   function latestItemFor(sampleId: string): DownloadItem | undefined {
-    return queue.value.find((item) => item.sampleId === sampleId)
+    return latestBySample.value.get(sampleId)
   }
 
   function enqueue(item: NewDownloadItem): void {

@@ -1,5 +1,4 @@
 import { nextTick, onMounted, onBeforeUnmount, ref, watch } from 'vue'
-import { useThrottleFn } from '@vueuse/core'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore, type RowPlayer } from '@/stores/dock_player'
 import { useAudioPlayer, type AudioPlayer } from '@/components/player/audio_player'
@@ -123,17 +122,18 @@ export function useRowPlayer(sample: () => Sample, options: RowPlayerOptions = {
     void ensureLoaded()
   }
 
-  const playFromRow = useThrottleFn(
-    () => {
-      const s = sample()
-      if (!s.stream_url) return
-      dock.switchToSample(s)
-      dock.togglePlay()
-    },
-    PLAY_THROTTLE_MS,
-    false,
-    true,
-  )
+  // At most one row-started change per interval; a plain timestamp, as a throttle wrapper per
+  // row added up in long lists.
+  let lastPlayAt = -Infinity
+  function playFromRow() {
+    const now = Date.now()
+    if (now - lastPlayAt < PLAY_THROTTLE_MS) return
+    lastPlayAt = now
+    const s = sample()
+    if (!s.stream_url) return
+    dock.switchToSample(s)
+    dock.togglePlay()
+  }
 
   watch(
     () => dock.currentSample?.id,

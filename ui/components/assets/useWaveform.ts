@@ -1,8 +1,9 @@
-import { computed, shallowRef, watch, type Ref } from 'vue'
-import { tryOnScopeDispose, useIntersectionObserver } from '@vueuse/core'
+import { shallowRef, watch, type Ref } from 'vue'
+import { tryOnScopeDispose } from '@vueuse/core'
 import WaveSurfer from 'wavesurfer.js'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
+import { whenNearView } from './near_view'
 
 export const WAVEFORM_DELAY_MS = 100
 
@@ -19,17 +20,14 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
   const waveform = shallowRef<WaveSurfer | null>(null)
   let timer: ReturnType<typeof setTimeout> | undefined
   const seen = shallowRef(false)
-  // Measured against the scroll area the row sits in: against the window, the margin that
-  // draws rows just before they scroll in would be clipped away by the scroll area.
-  const scrollRoot = computed(() => container.value?.closest<HTMLElement>('[data-overlayscrollbars-viewport]') ?? null)
-  const { stop: stopObserving } = useIntersectionObserver(
+  let stopObserving = () => {}
+  watch(
     container,
-    (entries) => {
-      if (!entries.some((e) => e.isIntersecting)) return
-      seen.value = true
+    (el) => {
       stopObserving()
+      if (el && !seen.value) stopObserving = whenNearView(el, () => (seen.value = true))
     },
-    { root: scrollRoot, rootMargin: '300px 0px' },
+    { immediate: true, flush: 'post' },
   )
 
   function create() {
