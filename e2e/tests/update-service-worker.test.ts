@@ -1,9 +1,10 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
+import type { BrowserContext, Page } from 'playwright-core'
 import { launchBrowser } from '../support/browser'
 import { webRoot } from '../support/paths'
-import { tempDir } from '../support/process'
+import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
 
 // What an earlier build of the site may have left in a browser: a worker that caches
@@ -20,6 +21,46 @@ self.addEventListener('fetch', (event) => {
 `
 const LEGACY_PAGE = `<!doctype html><script>navigator.serviceWorker.register('/legacy-sw.js', { scope: '/' })</script>`
 
+// Every document the tab loads notes its path and whether a worker controlled it from the start.
+async function recordDocuments(page: Page): Promise<() => Promise<string[]>> {
+  await page.addInitScript(() => {
+    if (window !== window.top) return
+    const documents = JSON.parse(sessionStorage.getItem('documents') ?? '[]') as string[]
+    documents.push(`${location.pathname} ${navigator.serviceWorker.controller ? 'controlled' : 'uncontrolled'}`)
+    sessionStorage.setItem('documents', JSON.stringify(documents))
+  })
+  return async () => JSON.parse((await page.evaluate(() => sessionStorage.getItem('documents'))) ?? '[]') as string[]
+}
+
+// Instances of the site's own "/sw.js" started in the browser, one per page load that registered it.
+function countSiteWorkers(context: BrowserContext): () => number {
+  let started = 0
+  context.on('serviceworker', (worker) => new URL(worker.url()).pathname === '/sw.js' && (started += 1))
+  return () => started
+}
+
+async function workerState(page: Page) {
+  return page.evaluate(async () => ({
+    controlled: !!navigator.serviceWorker.controller,
+    registrations: (await navigator.serviceWorker.getRegistrations()).length,
+    caches: await caches.keys(),
+  }))
+}
+
+const gone = { controlled: false, registrations: 0, caches: [] }
+
+// Waits until `workers` instances of "/sw.js" have run and nothing of them is left, then
+// gives a further reload time to show up.
+async function settle(page: Page, siteWorkers: () => number, workers: number) {
+  await waitFor(`${workers} "/sw.js" run(s) to finish`, async () => {
+    if (siteWorkers() < workers) return undefined
+    const state = await workerState(page)
+    return state.registrations === 0 && state.caches.length === 0 ? true : undefined
+  }, 60_000)
+  await page.waitForTimeout(1500)
+  await page.waitForLoadState('load')
+}
+
 describe('service worker of the web build', () => {
   let service: Service
 
@@ -32,29 +73,23 @@ describe('service worker of the web build', () => {
   })
   afterAll(async () => service?.stop())
 
-  it('drops an older caching worker: no registration, no caches, no reload loop', async () => {
+  it('drops an older caching worker and reloads the window it controlled exactly once', async () => {
     const browser = await launchBrowser()
     try {
       const page = await browser.newPage()
+      const documents = await recordDocuments(page)
+      const siteWorkers = countSiteWorkers(page.context())
       await page.goto(`${service.origin}/legacy.html`)
-      await page.waitForFunction(async () => (await caches.keys()).includes('legacy-pages') && !!navigator.serviceWorker.controller)
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller)
+      expect(await workerState(page)).toEqual({ controlled: true, registrations: 1, caches: ['legacy-pages'] })
 
-      // Documents created in the window: the page itself, then the worker's reload.
-      let documents = 0
-      page.on('request', (request) => request.isNavigationRequest() && request.frame() === page.mainFrame() && (documents += 1))
       await page.goto(`${service.origin}/`)
-      await page.waitForFunction(async () => {
-        const registrations = await navigator.serviceWorker.getRegistrations()
-        return registrations.length === 0 && (await caches.keys()).length === 0
-      })
-      await page.waitForTimeout(1000)
-      // At most the one reload, never a loop. The reload itself is left out: in about half the
-      // runs Chromium reports the window as controlled at start yet not to the retiring
-      // worker, which then finds no window to reload (an open fault).
-      expect(documents).toBeGreaterThanOrEqual(1)
-      expect(documents).toBeLessThanOrEqual(2)
-      expect(await page.evaluate(() => navigator.serviceWorker.controller)).toBeNull()
-      expect(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length)).toBe(0)
+      // The reloaded page registers "/sw.js" again; that second run must find nothing to reload.
+      await settle(page, siteWorkers, 2)
+
+      expect(await documents()).toEqual(['/legacy.html uncontrolled', '/ controlled', '/ uncontrolled'])
+      expect(await workerState(page)).toEqual(gone)
+      expect(siteWorkers()).toBe(2)
     } finally {
       await browser.close()
     }
@@ -64,13 +99,14 @@ describe('service worker of the web build', () => {
     const browser = await launchBrowser()
     try {
       const page = await browser.newPage()
-      let documents = 0
-      page.on('request', (request) => request.isNavigationRequest() && request.frame() === page.mainFrame() && (documents += 1))
+      const documents = await recordDocuments(page)
+      const siteWorkers = countSiteWorkers(page.context())
       await page.goto(`${service.origin}/`)
-      // Time for the worker to install, activate and remove itself.
-      await page.waitForTimeout(2000)
-      expect(documents).toBe(1)
-      expect(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length)).toBe(0)
+      await settle(page, siteWorkers, 1)
+
+      expect(await documents()).toEqual(['/ uncontrolled'])
+      expect(await workerState(page)).toEqual(gone)
+      expect(siteWorkers()).toBe(1)
     } finally {
       await browser.close()
     }

@@ -8,9 +8,9 @@ self.addEventListener('install', () => {
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
-      // Listed before unregistering: once unregistered, Chromium reports no controlled windows.
-      const windows = await self.clients.matchAll({ type: 'window' })
       await self.registration.unregister()
+      // Windows loaded fresh after this are uncontrolled, so the reload happens once.
+      const windows = await self.clients.matchAll({ type: 'window' })
       for (const client of windows) client.navigate(client.url).catch(() => undefined)
       try {
         const names = await caches.keys()
