@@ -42,21 +42,25 @@ function countSiteWorkers(context: BrowserContext): () => number {
 async function workerState(page: Page) {
   return page.evaluate(async () => ({
     controlled: !!navigator.serviceWorker.controller,
-    registrations: (await navigator.serviceWorker.getRegistrations()).length,
+    registrations: (await navigator.serviceWorker.getRegistrations()).map((registration) => {
+      const worker = registration.active ?? registration.waiting ?? registration.installing
+      return worker ? `${new URL(worker.scriptURL).pathname} ${worker.state}` : 'no worker'
+    }),
     caches: await caches.keys(),
   }))
 }
 
-const gone = { controlled: false, registrations: 0, caches: [] }
+const gone = { controlled: false, registrations: [], caches: [] }
 
 // Waits until `workers` instances of "/sw.js" have run and nothing of them is left, then
-// gives a further reload time to show up.
+// gives a further reload time to show up. A timeout falls through to the caller's
+// assertions, which show what was left.
 async function settle(page: Page, siteWorkers: () => number, workers: number) {
   await waitFor(`${workers} "/sw.js" run(s) to finish`, async () => {
     if (siteWorkers() < workers) return undefined
     const state = await workerState(page)
-    return state.registrations === 0 && state.caches.length === 0 ? true : undefined
-  }, 60_000)
+    return state.registrations.length === 0 && state.caches.length === 0 ? true : undefined
+  }, 60_000).catch(() => undefined)
   await page.waitForTimeout(1500)
   await page.waitForLoadState('load')
 }
@@ -81,15 +85,17 @@ describe('service worker of the web build', () => {
       const siteWorkers = countSiteWorkers(page.context())
       await page.goto(`${service.origin}/legacy.html`)
       await page.waitForFunction(() => !!navigator.serviceWorker.controller)
-      expect(await workerState(page)).toEqual({ controlled: true, registrations: 1, caches: ['legacy-pages'] })
+      expect(await workerState(page)).toEqual({ controlled: true, registrations: ['/legacy-sw.js activated'], caches: ['legacy-pages'] })
 
       await page.goto(`${service.origin}/`)
       // The reloaded page registers "/sw.js" again; that second run must find nothing to reload.
       await settle(page, siteWorkers, 2)
 
-      expect(await documents()).toEqual(['/legacy.html uncontrolled', '/ controlled', '/ uncontrolled'])
-      expect(await workerState(page)).toEqual(gone)
-      expect(siteWorkers()).toBe(2)
+      expect({ documents: await documents(), siteWorkers: siteWorkers(), ...(await workerState(page)) }).toEqual({
+        documents: ['/legacy.html uncontrolled', '/ controlled', '/ uncontrolled'],
+        siteWorkers: 2,
+        ...gone,
+      })
     } finally {
       await browser.close()
     }
@@ -104,9 +110,11 @@ describe('service worker of the web build', () => {
       await page.goto(`${service.origin}/`)
       await settle(page, siteWorkers, 1)
 
-      expect(await documents()).toEqual(['/ uncontrolled'])
-      expect(await workerState(page)).toEqual(gone)
-      expect(siteWorkers()).toBe(1)
+      expect({ documents: await documents(), siteWorkers: siteWorkers(), ...(await workerState(page)) }).toEqual({
+        documents: ['/ uncontrolled'],
+        siteWorkers: 1,
+        ...gone,
+      })
     } finally {
       await browser.close()
     }
