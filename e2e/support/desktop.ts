@@ -2,7 +2,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { chromium, type Browser, type Page } from 'playwright-core'
 import { binDir } from './paths'
-import { freePort, start, tempDir, waitFor, type Started } from './process'
+import { freePort, start, tempDir, waitFor, WaitFutile, type Started } from './process'
 
 export interface Desktop extends Started {
   browser: Browser
@@ -35,19 +35,24 @@ export function desktopFolders(home: string): NodeJS.ProcessEnv {
 }
 
 // Attaches over the DevTools protocol to the window page served at `endpoint`, once it
-// is there (also after the app has restarted itself); `alive` throws when waiting is futile.
+// is there (also after the app has restarted itself); `alive` throws WaitFutile when waiting
+// is futile, and `output` tells what the app said when the window never came.
 export async function attachWindow(
   endpoint: string,
   alive: () => void = () => {},
+  output: () => string = () => '',
 ): Promise<{ browser: Browser; page: Page }> {
+  let targets = 'no answer from the DevTools port'
   await waitFor(
     'the desktop window',
     async () => {
       alive()
-      const list = (await (await fetch(`${endpoint}/json/list`)).json()) as { type: string }[]
+      const list = (await (await fetch(`${endpoint}/json/list`)).json()) as { type: string; url: string }[]
+      targets = `DevTools targets: ${JSON.stringify(list.map((t) => `${t.type} ${t.url}`))}`
       return list.some((t) => t.type === 'page') ? true : undefined
     },
     60_000,
+    () => `${targets}; the app said:\n${output().slice(-3000)}`,
   )
   const browser = await chromium.connectOverCDP(endpoint, { noDefaults: true } as never)
   const page = await waitFor('the window page', async () => browser.contexts()[0]?.pages()[0])
@@ -69,9 +74,13 @@ export async function startDesktop(options: DesktopOptions = {}): Promise<Deskto
   }
   const proc = start(options.executable ?? path.join(binDir, 'vantix'), [], env)
   const endpoint = `http://127.0.0.1:${port}`
-  const { browser, page } = await attachWindow(endpoint, () => {
-    if (proc.child.exitCode !== null) throw new Error(`vantix exited early:\n${proc.output()}`)
-  })
+  const { browser, page } = await attachWindow(
+    endpoint,
+    () => {
+      if (proc.child.exitCode !== null) throw new WaitFutile(`vantix exited early:\n${proc.output()}`)
+    },
+    proc.output,
+  )
   return {
     ...proc,
     browser,

@@ -5,9 +5,41 @@ import { demoPassword, navigate } from './demo_session'
 // locators call it in every wait and action. These work on the window's page by CSS
 // selector in the page's own world instead.
 
+/** Where the page is and what it shows, for the message of a wait that ran out. */
+export async function pageState(page: Page): Promise<string> {
+  try {
+    return await page.evaluate(() => {
+      const heading = document.querySelector('h1')?.textContent?.trim() ?? ''
+      const message = document.querySelector('[data-testid="auth-message"]')?.textContent?.trim()
+      return `the page is at ${location.pathname}${location.search}, heading "${heading}"${message ? `, message "${message}"` : ''}`
+    })
+  } catch (error) {
+    return `the page could not be read: ${(error as Error).message}`
+  }
+}
+
+/**
+ * Waits until `predicate` holds in the page; running out, it names `what` it waited for and
+ * where the page was.
+ */
+export async function waitInPage(
+  page: Page,
+  what: string,
+  predicate: (arg: string) => unknown,
+  arg = '',
+  timeout = 30_000,
+): Promise<void> {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout, polling: 200 })
+  } catch (error) {
+    if ((error as Error).name !== 'TimeoutError') throw error
+    throw new Error(`timed out after ${timeout} ms waiting for ${what}; ${await pageState(page)}`)
+  }
+}
+
 /** Waits until an element matches `css`. */
 export async function waitForElement(page: Page, css: string, timeout = 30_000): Promise<void> {
-  await page.waitForFunction((selector) => document.querySelector(selector) !== null, css, { timeout, polling: 200 })
+  await waitInPage(page, `an element matching ${css}`, (selector) => document.querySelector(selector) !== null, css, timeout)
 }
 
 /** Clicks the first element matching `css`, as its own click() does. */
@@ -38,5 +70,11 @@ export async function signInThroughPage(page: Page, role = 'user'): Promise<void
   await fillElement(page, '#auth-email', `${role}@vantix.local`)
   await fillElement(page, '#auth-password', demoPassword)
   await clickElement(page, '[data-testid="auth-form"] button[type="submit"]')
-  await page.waitForFunction(() => localStorage.getItem('access_token') !== null, undefined, { polling: 200 })
+  // The tokens are stored before the profile loads; the page leaves for home only after it.
+  // A navigation made in between would be undone by that move home.
+  await waitInPage(
+    page,
+    'the sign-in to end on the home page',
+    () => localStorage.getItem('access_token') !== null && location.pathname === '/',
+  )
 }

@@ -56,16 +56,34 @@ export function start(command: string, args: string[], env: NodeJS.ProcessEnv): 
   }
 }
 
-export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, timeoutMs = 30_000): Promise<T> {
+/** Thrown by a probe when waiting longer cannot help (the process it waits on has ended). */
+export class WaitFutile extends Error {}
+
+/**
+ * Polls `probe` until it answers; running out, it names `what` it waited for, the last error
+ * the probe threw and, from `seen`, the state it saw last.
+ */
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined>,
+  timeoutMs = 30_000,
+  seen?: () => string | Promise<string>,
+): Promise<T> {
   const deadline = Date.now() + timeoutMs
+  let failure = ''
   for (;;) {
     try {
       const value = await probe()
       if (value !== undefined) return value
-    } catch {
-      /* not ready yet */
+      failure = ''
+    } catch (error) {
+      if (error instanceof WaitFutile) throw error
+      failure = `; the last check failed: ${error instanceof Error ? error.message : String(error)}`
     }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
+    if (Date.now() > deadline) {
+      const state = seen ? `; ${await Promise.resolve().then(seen).catch((e: Error) => `state unreadable: ${e.message}`)}` : ''
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${failure}${state}`)
+    }
     await new Promise((r) => setTimeout(r, 200))
   }
 }

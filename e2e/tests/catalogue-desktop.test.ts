@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import { startDesktop, type Desktop } from '../support/desktop'
-import { waitForElement } from '../support/desktop_page'
+import { waitForElement, waitInPage } from '../support/desktop_page'
 import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
 import { mediaTime } from '../support/catalogue'
@@ -29,7 +29,7 @@ describe('catalogue in the desktop window', () => {
     await page.evaluate(() => document.querySelector<HTMLInputElement>('main input')?.focus())
     await page.keyboard.type('Loop')
     await page.keyboard.press('Enter')
-    await page.waitForFunction(() => new URL(location.href).searchParams.get('q') === 'Loop')
+    await waitInPage(page, 'the search for "Loop"', () => new URL(location.href).searchParams.get('q') === 'Loop')
     await waitForElement(page, '[data-testid="asset-list"] [data-asset-item]')
 
     const cover = await page.evaluate(() => {

@@ -187,12 +187,20 @@ describe('desktop shell', () => {
       fs.mkdirSync(samples, { recursive: true })
       fs.writeFileSync(path.join(samples, 'kick.wav'), wav)
       placeWindow(windowTitle, 120, 64, 900, 700)
-      await waitFor('the window to take its new place', async () => {
-        const size = (await value(first.page, 'window|outer_size')) as { width: number }
-        return size.width === 900 ? true : undefined
-      })
+      let size: unknown
+      await waitFor(
+        'the window to take its new place',
+        async () => {
+          size = await value(first.page, 'window|outer_size')
+          return (size as { width: number }).width === 900 ? true : undefined
+        },
+        30_000,
+        () => `its size is ${JSON.stringify(size)}`,
+      )
       requestClose(windowTitle)
-      await waitFor('the app to end', async () => (first.child.exitCode !== null ? true : undefined))
+      await waitFor('the app to end', async () => (first.child.exitCode !== null ? true : undefined), 30_000, () =>
+        `it still runs; it said:\n${first.output().slice(-3000)}`,
+      )
       expect(first.child.exitCode).toBe(0)
     } finally {
       await first.stop()

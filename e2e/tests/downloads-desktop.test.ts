@@ -5,7 +5,7 @@ import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
 import { navigate } from '../support/demo_session'
-import { clickElement, signInThroughPage, waitForElement } from '../support/desktop_page'
+import { clickElement, pageState, signInThroughPage, waitForElement, waitInPage } from '../support/desktop_page'
 import { startDesktop, type Desktop } from '../support/desktop'
 import { artifactsDir, binDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
@@ -114,13 +114,23 @@ describe('downloads in the desktop app', () => {
     // The button stays held until the shell has the drag, as a user's hand would.
     realInput(windowTitle, [{ move: [x, y] }, { button: 'press' }, { move: [x + 4, y + 2] }, { move: [x + 20, y + 6] }])
     try {
-      await waitFor('the native drag call', async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined))
+      await waitFor(
+        'the native drag call',
+        async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined),
+        30_000,
+        () => `the page said:\n${logs.slice(-20).join('\n')}`,
+      )
       await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag.png') })
       // Escape ends the system drag once it runs; until then it reaches only the page.
-      const outcome = await waitFor('the native drag outcome', async () => {
-        realInput(windowTitle, [{ key: 'Escape' }])
-        return logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:'))
-      })
+      const outcome = await waitFor(
+        'the native drag outcome',
+        async () => {
+          realInput(windowTitle, [{ key: 'Escape' }])
+          return logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:'))
+        },
+        30_000,
+        () => `the page said:\n${logs.slice(-20).join('\n')}`,
+      )
       expect(outcome).toBe('[drag] startDrag completed successfully')
     } finally {
       realInput(windowTitle, [{ button: 'release' }])
@@ -139,17 +149,23 @@ describe('downloads in the desktop app', () => {
   it('downloads a whole pack of 120 samples, and a restart finishes the interrupted queue', async () => {
     await navigate(desktop.page, `/sample-pack/${bigPack.id}`)
     // The page of the pack before may still be leaving.
-    await desktop.page.waitForFunction(
+    await waitInPage(
+      desktop.page,
+      `the page of ${bigPack.title} alone`,
       (title) =>
         document.querySelectorAll('[data-testid="pack-download"]').length === 1 &&
         [...document.querySelectorAll('h1')].some((h) => h.textContent?.includes(title)),
       bigPack.title,
-      { polling: 200 },
     )
     await clickElement(desktop.page, '[data-testid="pack-download"]')
     const packItems = async (page: Page) => (await readQueue(page)).filter((i) => i.packId === bigPack.id)
-    await waitFor('the first files of the pack', async () =>
-      (await packItems(desktop.page)).some((i) => i.status === 'done') ? true : undefined,
+    let items: QueueItem[] = []
+    const seen = () => `queue: ${queueSummary(items)}\npage:\n${logs.slice(-20).join('\n')}\napp:\n${desktop.output().slice(-3000)}`
+    await waitFor(
+      'the first files of the pack',
+      async () => ((items = await packItems(desktop.page)).some((i) => i.status === 'done') ? true : undefined),
+      30_000,
+      seen,
     )
     await desktop.stop()
     const packFolder = path.join(folder, bigPack.title)
@@ -157,15 +173,10 @@ describe('downloads in the desktop app', () => {
 
     desktop = await launch(desktop.home)
     // Ends early on a failed item; a timeout tells what the queue and the app were doing.
-    let items: QueueItem[] = []
+    items = []
     const settled = (held: QueueItem[]) =>
       held.some((i) => i.status === 'error') || (held.length === 120 && held.every((i) => i.status === 'done'))
-    try {
-      await waitFor('the rest of the pack after the restart', async () => settled((items = await packItems(desktop.page))) || undefined, 180_000)
-    } catch (error) {
-      const app = desktop.output().slice(-3000)
-      throw new Error(`${(error as Error).message}\nqueue: ${queueSummary(items)}\npage:\n${logs.slice(-20).join('\n')}\napp:\n${app}`)
-    }
+    await waitFor('the rest of the pack after the restart', async () => settled((items = await packItems(desktop.page))) || undefined, 180_000, seen)
     expect(items.filter((i) => i.status === 'error').map((i) => i.error)).toEqual([])
     expect(savedBeforeRestart).toBeLessThan(120)
     expect(items.map((i) => i.title).sort()).toEqual(bigPack.sampleTitles)
@@ -176,9 +187,16 @@ describe('downloads in the desktop app', () => {
 
     const { page } = desktop
     await navigate(page, `/sample-pack/${bigPack.id}`)
-    await page.waitForFunction(() => document.querySelector('[data-testid="pack-download"]')?.textContent?.includes('Загружено'), undefined, {
-      polling: 200,
-    })
+    let label: string | undefined
+    await waitFor(
+      'the pack button to say "Загружено"',
+      async () => {
+        label = await page.evaluate(() => document.querySelector('[data-testid="pack-download"]')?.textContent ?? undefined)
+        return label?.includes('Загружено') || undefined
+      },
+      30_000,
+      async () => (label === undefined ? `no pack button; ${await pageState(page)}` : `the button says "${label.trim()}"`),
+    )
     expect(await page.evaluate(() => document.querySelector<HTMLButtonElement>('[data-testid="pack-download"]')!.disabled)).toBe(true)
 
     await navigate(page, '/downloads')

@@ -5,7 +5,7 @@ import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { appAsVersion, copyApp, stopCopies } from '../support/app_copy'
 import { attachWindow, startDesktop, type Desktop } from '../support/desktop'
-import { clickElement, waitForElement } from '../support/desktop_page'
+import { clickElement, waitForElement, waitInPage } from '../support/desktop_page'
 import { minisignKey } from '../support/minisign'
 import { artifactsDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
@@ -28,7 +28,7 @@ const textOf = (page: Page, css: string) => page.evaluate((selector) => document
 // Waits for the banner to come to rest after sliding in, where it is clicked and pictured.
 async function bannerShown(page: Page) {
   await waitForElement(page, BANNER, 60_000)
-  await page.waitForFunction(() => !document.querySelector('.update-banner-enter-active'))
+  await waitInPage(page, 'the banner to end sliding in', () => !document.querySelector('.update-banner-enter-active'))
   expect((await textOf(page, INSTALL))?.trim()).toBe('Обновить')
 }
 
@@ -82,12 +82,17 @@ describe('desktop update', () => {
     await page.screenshot({ path: path.join(artifactsDir, 'update-banner.png') })
 
     await clickElement(page, INSTALL)
-    await waitFor('the package in place', async () => (sha256(run!.executable) === digest(newApp) ? true : undefined), 60_000)
-    await waitFor('the running app to end', async () => (child.exitCode !== null ? true : undefined), 60_000)
+    const { executable, desktop } = run
+    await waitFor('the package in place', async () => (sha256(executable) === digest(newApp) ? true : undefined), 60_000, () =>
+      `the executable's SHA-256 is ${sha256(executable)}; the app said:\n${desktop.output().slice(-3000)}`,
+    )
+    await waitFor('the running app to end', async () => (child.exitCode !== null ? true : undefined), 60_000, () =>
+      `it still runs; it said:\n${desktop.output().slice(-3000)}`,
+    )
     expect(child.exitCode).toBe(0)
     const { browser, page: restarted } = await attachWindow(endpoint)
     try {
-      await restarted.waitForFunction(() => '__VANTIX_SHELL__' in window)
+      await waitInPage(restarted, 'the bridge in the restarted window', () => '__VANTIX_SHELL__' in window)
       const version = await restarted.evaluate(() =>
         (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<string> } }).__VANTIX_SHELL__.invoke(
           'app|version',
@@ -119,7 +124,7 @@ describe('desktop update', () => {
     expect(r).toBeGreaterThan(180)
     expect(g + b).toBeLessThan(r)
     // The installing screen fades out over the banner that came back.
-    await page.waitForFunction(() => !document.querySelector('[data-testid="update-installing"]'))
+    await waitInPage(page, 'the installing screen to fade out', () => !document.querySelector('[data-testid="update-installing"]'))
     expect(sha256(run.executable)).toBe(before)
     expect(child.exitCode).toBeNull()
     await page.screenshot({ path: path.join(artifactsDir, 'update-banner-bad-signature.png') })
