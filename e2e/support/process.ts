@@ -59,9 +59,12 @@ export function start(command: string, args: string[], env: NodeJS.ProcessEnv): 
 /** Thrown by a probe when waiting longer cannot help (the process it waits on has ended). */
 export class WaitFutile extends Error {}
 
+// Playwright's word for a page, context or browser that is gone for good (the app crashed or ended).
+const gone = /Target page, context or browser has been closed/
+
 /**
- * Polls `probe` until it answers; running out, it names `what` it waited for, the last error
- * the probe threw and, from `seen`, the state it saw last.
+ * Polls `probe` until it answers; running out, or finding the page gone, it names `what` it
+ * waited for, the last error the probe threw and, from `seen`, the state it saw last.
  */
 export async function waitFor<T>(
   what: string,
@@ -70,6 +73,7 @@ export async function waitFor<T>(
   seen?: () => string | Promise<string>,
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs
+  const state = async () => (seen ? `; ${await Promise.resolve().then(seen).catch((e: Error) => `state unreadable: ${e.message}`)}` : '')
   let failure = ''
   for (;;) {
     try {
@@ -78,12 +82,11 @@ export async function waitFor<T>(
       failure = ''
     } catch (error) {
       if (error instanceof WaitFutile) throw error
-      failure = `; the last check failed: ${error instanceof Error ? error.message : String(error)}`
+      const message = error instanceof Error ? error.message : String(error)
+      failure = `; the last check failed: ${message}`
+      if (gone.test(message)) throw new Error(`gave up waiting for ${what}${failure}${await state()}`)
     }
-    if (Date.now() > deadline) {
-      const state = seen ? `; ${await Promise.resolve().then(seen).catch((e: Error) => `state unreadable: ${e.message}`)}` : ''
-      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${failure}${state}`)
-    }
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${failure}${await state()}`)
     await new Promise((r) => setTimeout(r, 200))
   }
 }

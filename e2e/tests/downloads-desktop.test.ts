@@ -160,7 +160,11 @@ describe('downloads in the desktop app', () => {
     await clickElement(desktop.page, '[data-testid="pack-download"]')
     const packItems = async (page: Page) => (await readQueue(page)).filter((i) => i.packId === bigPack.id)
     let items: QueueItem[] = []
-    const seen = () => `queue: ${queueSummary(items)}\npage:\n${logs.slice(-20).join('\n')}\napp:\n${desktop.output().slice(-3000)}`
+    const seen = () => {
+      const { exitCode, signalCode } = desktop.child
+      const app = exitCode === null && signalCode === null ? 'running' : `ended (${signalCode ?? exitCode})`
+      return `queue: ${queueSummary(items)}\npage:\n${logs.slice(-20).join('\n')}\napp ${app}:\n${desktop.output().slice(-3000)}`
+    }
     await waitFor(
       'the first files of the pack',
       async () => ((items = await packItems(desktop.page)).some((i) => i.status === 'done') ? true : undefined),

@@ -12,7 +12,7 @@
 //   error naming the command and the key. `destFolder` may be absent or null.
 // - Every call runs on the bridge's own worker threads, never on the caller's;
 //   the callback runs on a worker thread too, so the shell hops back to its
-//   main thread itself (a QPromise/QFuture does that).
+//   main thread itself (shell/main_thread_answer.h).
 // - A Result holds the command's JSON result (a path as a string, or null) or
 //   exactly one error text to reject the page's promise with.
 // - An unknown name fails with "unknown command: " and the name.

@@ -3,6 +3,7 @@
 #include <QWebEnginePage>
 
 #include "shell/facility_table.h"
+#include "shell/main_thread_answer.h"
 #include "shell/native_commands.h"
 
 namespace vantix::shell {
@@ -35,7 +36,9 @@ QFuture<QString> ShellChannel::invoke(const QString& name, const QString& args) 
     if (parsed.is_discarded()) return answered(std::unexpected(call + ": arguments must be a JSON object"));
     return NativeCommands::is_command(call) ? commands_.call(call, parsed) : facilities_.call(call, parsed);
   }();
-  return answer.then(QtFuture::Launch::Sync, [](Reply reply) { return envelope(reply); });
+  return finished_on(this, call, std::move(answer)).then(QtFuture::Launch::Sync, [](Reply reply) {
+    return envelope(reply);
+  });
 }
 
 }  // namespace vantix::shell
