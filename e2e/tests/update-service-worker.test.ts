@@ -32,6 +32,13 @@ async function recordDocuments(page: Page): Promise<() => Promise<string[]>> {
   return async () => JSON.parse((await page.evaluate(() => sessionStorage.getItem('documents'))) ?? '[]') as string[]
 }
 
+// Warnings the page writes, among them a failed registration of "/sw.js".
+function collectWarnings(page: Page): string[] {
+  const warnings: string[] = []
+  page.on('console', (message) => message.type() === 'warning' && message.text().startsWith('[sw]') && warnings.push(message.text()))
+  return warnings
+}
+
 // Instances of the site's own "/sw.js" started in the browser, one per page load that registered it.
 function countSiteWorkers(context: BrowserContext): () => number {
   let started = 0
@@ -83,6 +90,7 @@ describe('service worker of the web build', () => {
       const page = await browser.newPage()
       const documents = await recordDocuments(page)
       const siteWorkers = countSiteWorkers(page.context())
+      const warnings = collectWarnings(page)
       await page.goto(`${service.origin}/legacy.html`)
       await page.waitForFunction(() => !!navigator.serviceWorker.controller)
       expect(await workerState(page)).toEqual({ controlled: true, registrations: ['/legacy-sw.js activated'], caches: ['legacy-pages'] })
@@ -91,9 +99,10 @@ describe('service worker of the web build', () => {
       // The reloaded page registers "/sw.js" again; that second run must find nothing to reload.
       await settle(page, siteWorkers, 2)
 
-      expect({ documents: await documents(), siteWorkers: siteWorkers(), ...(await workerState(page)) }).toEqual({
+      expect({ documents: await documents(), siteWorkers: siteWorkers(), warnings, ...(await workerState(page)) }).toEqual({
         documents: ['/legacy.html uncontrolled', '/ controlled', '/ uncontrolled'],
         siteWorkers: 2,
+        warnings: [],
         ...gone,
       })
     } finally {
@@ -107,12 +116,14 @@ describe('service worker of the web build', () => {
       const page = await browser.newPage()
       const documents = await recordDocuments(page)
       const siteWorkers = countSiteWorkers(page.context())
+      const warnings = collectWarnings(page)
       await page.goto(`${service.origin}/`)
       await settle(page, siteWorkers, 1)
 
-      expect({ documents: await documents(), siteWorkers: siteWorkers(), ...(await workerState(page)) }).toEqual({
+      expect({ documents: await documents(), siteWorkers: siteWorkers(), warnings, ...(await workerState(page)) }).toEqual({
         documents: ['/ uncontrolled'],
         siteWorkers: 1,
+        warnings: [],
         ...gone,
       })
     } finally {
