@@ -28,11 +28,3 @@ export async function signInPage(page: Page, origin: string, role = 'user'): Pro
   await page.reload()
   return tokens
 }
-
-// A history navigation inside the running UI, as a link click would make it.
-export async function navigate(page: Page, path: string): Promise<void> {
-  await page.evaluate((target) => {
-    history.pushState({}, '', target)
-    dispatchEvent(new PopStateEvent('popstate', { state: {} }))
-  }, path)
-}

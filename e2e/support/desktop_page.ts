@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core'
-import { demoPassword, navigate } from './demo_session'
+import { demoPassword } from './demo_session'
 
 // The desktop window runs Chromium 102, which lacks Element.checkVisibility: Playwright's
 // locators call it in every wait and action. These work on the window's page by CSS
@@ -35,6 +35,21 @@ export async function waitInPage(
     if ((error as Error).name !== 'TimeoutError') throw error
     throw new Error(`timed out after ${timeout} ms waiting for ${what}; ${await pageState(page)}`)
   }
+}
+
+type MountElement = { __vue_app__?: { config: { globalProperties: { $router: { isReady(): Promise<void> } } } } }
+
+/**
+ * A history navigation inside the running UI, as a link click would make it. It waits for the
+ * router's first navigation to end: one still running would put its own address back over this one.
+ */
+export async function navigate(page: Page, path: string): Promise<void> {
+  await waitInPage(page, 'the interface to start', () => Boolean((document.querySelector('#app') as MountElement | null)?.__vue_app__))
+  await page.evaluate(async (target) => {
+    await (document.querySelector('#app') as MountElement).__vue_app__!.config.globalProperties.$router.isReady()
+    history.pushState({}, '', target)
+    dispatchEvent(new PopStateEvent('popstate', { state: {} }))
+  }, path)
 }
 
 /** Waits until an element matches `css`. */
