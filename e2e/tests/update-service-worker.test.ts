@@ -49,10 +49,11 @@ function countSiteWorkers(context: BrowserContext): () => number {
 async function workerState(page: Page) {
   return page.evaluate(async () => ({
     controlled: !!navigator.serviceWorker.controller,
-    registrations: (await navigator.serviceWorker.getRegistrations()).map((registration) => {
-      const worker = registration.active ?? registration.waiting ?? registration.installing
-      return worker ? `${new URL(worker.scriptURL).pathname} ${worker.state}` : 'no worker'
-    }),
+    registrations: (await navigator.serviceWorker.getRegistrations()).map((registration) =>
+      [registration.installing, registration.waiting, registration.active]
+        .flatMap((worker) => (worker ? [`${new URL(worker.scriptURL).pathname} ${worker.state}`] : []))
+        .join(', '),
+    ),
     caches: await caches.keys(),
   }))
 }
