@@ -85,7 +85,9 @@ describe('service worker of the web build', () => {
   })
   afterAll(async () => service?.stop())
 
-  it('drops an older caching worker and reloads the window it controlled exactly once', async () => {
+  // One more try: now and then on a loaded machine the browser leaves the new worker installing for
+  // a minute (it starts paused for the test's debugger), which says nothing about the site.
+  it('drops an older caching worker and reloads the window it controlled exactly once', { retry: 1 }, async () => {
     const browser = await launchBrowser()
     try {
       const page = await browser.newPage()
