@@ -1,5 +1,7 @@
-// write_wav_tags on a 100 MB WAV against copying the same file.
+// write_wav_tags on a 100 MB WAV against copying the same file, and against
+// copying it and syncing the copy to disk as the tag writer does.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +39,10 @@ void write_wav(const std::filesystem::path& path) {
   }
 }
 
+void copy_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 int main() {
@@ -46,15 +52,20 @@ int main() {
   write_wav(wav);
 
   std::printf("tag a 100 MB WAV\n");
+  auto tag = [&] {
+    if (!vantix::audio_metadata::write_wav_tags(wav, "Kick", "Pack", "Downloaded from https://vantix.example/sample/1"))
+      std::abort();
+  };
   vantix::bench::compare(
-      "write_wav_tags",
+      "write_wav_tags", tag, "copy of the file", [&] { copy_over(wav, folder / "copy.wav"); }, kRounds);
+  vantix::bench::compare(
+      "write_wav_tags", tag, "copy of the file + fsync",
       [&] {
-        if (!vantix::audio_metadata::write_wav_tags(wav, "Kick", "Pack",
-                                                    "Downloaded from https://vantix.example/sample/1"))
-          std::abort();
+        copy_over(wav, folder / "copy.wav");
+        int fd = ::open((folder / "copy.wav").c_str(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
       },
-      "copy of the file",
-      [&] { std::filesystem::copy_file(wav, folder / "copy.wav", std::filesystem::copy_options::overwrite_existing); },
       kRounds);
 
   std::filesystem::remove_all(folder);

@@ -4,6 +4,7 @@
 #include <taglib/xiphcomment.h>
 
 #include "audio_metadata/file_access.h"
+#include "audio_metadata/tag_on_copy.h"
 
 namespace vantix::audio_metadata {
 namespace {
@@ -13,13 +14,12 @@ constexpr const char* kComponent = "FLAC metadata";
 
 std::string read_failed(const std::string& detail) { return std::string(kComponent) + " read failed: " + detail; }
 
+std::string write_failed(const std::string& detail) { return std::string(kComponent) + " write failed: " + detail; }
+
 TagLib::String utf8(std::string_view text) { return TagLib::String(std::string(text), TagLib::String::UTF8); }
 
-}  // namespace
-
-std::expected<void, std::string> write_flac_tags(const std::filesystem::path& path, std::string_view title,
-                                                 std::string_view artist, std::string_view comment) {
-  if (auto access = check_updatable(path); !access) return std::unexpected(read_failed(access.error()));
+std::expected<void, std::string> tag_in_place(const std::filesystem::path& path, std::string_view title,
+                                              std::string_view artist, std::string_view comment) {
   TagLib::FLAC::File file(path.c_str(), false);
   if (!file.isOpen()) return std::unexpected(read_failed("could not open the file"));
   if (!file.isValid()) return std::unexpected(read_failed("not a FLAC stream"));
@@ -29,8 +29,18 @@ std::expected<void, std::string> write_flac_tags(const std::filesystem::path& pa
   fields.addField("TITLE", utf8(title), true);
   fields.addField("ARTIST", utf8(artist), true);
   fields.addField("COMMENT", utf8(comment), true);
-  if (!file.save()) return std::unexpected(std::string(kComponent) + " write failed: could not write the blocks");
+  if (!file.save()) return std::unexpected(write_failed("could not write the blocks"));
   return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_flac_tags(const std::filesystem::path& path, std::string_view title,
+                                                 std::string_view artist, std::string_view comment) {
+  if (auto access = check_updatable(path); !access) return std::unexpected(read_failed(access.error()));
+  return tag_on_copy(
+      path, [&](const std::filesystem::path& copy) { return tag_in_place(copy, title, artist, comment); },
+      write_failed);
 }
 
 }  // namespace vantix::audio_metadata

@@ -6,6 +6,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include "audio_metadata/file_access.h"
+#include "audio_metadata/tag_on_copy.h"
 
 namespace vantix::audio_metadata {
 namespace {
@@ -38,11 +39,8 @@ void replace_comment(TagLib::ID3v2::Tag& tag, std::string_view text) {
   tag.addFrame(comment);
 }
 
-}  // namespace
-
-std::expected<void, std::string> write_mp3_tags(const std::filesystem::path& path, std::string_view title,
-                                                std::string_view artist, std::string_view comment) {
-  if (auto access = check_updatable(path); !access) return std::unexpected(kErrorPrefix + access.error());
+std::expected<void, std::string> tag_in_place(const std::filesystem::path& path, std::string_view title,
+                                              std::string_view artist, std::string_view comment) {
   TagLib::MPEG::File file(path.c_str(), false);
   if (!file.isOpen()) return std::unexpected(std::string(kErrorPrefix) + "could not open the file");
   // Prepending a tag to something that is not MPEG audio would damage it.
@@ -59,6 +57,16 @@ std::expected<void, std::string> write_mp3_tags(const std::filesystem::path& pat
     return std::unexpected(std::string(kErrorPrefix) + "could not write the tag");
   }
   return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_mp3_tags(const std::filesystem::path& path, std::string_view title,
+                                                std::string_view artist, std::string_view comment) {
+  if (auto access = check_updatable(path); !access) return std::unexpected(kErrorPrefix + access.error());
+  return tag_on_copy(
+      path, [&](const std::filesystem::path& copy) { return tag_in_place(copy, title, artist, comment); },
+      [](const std::string& detail) { return kErrorPrefix + detail; });
 }
 
 }  // namespace vantix::audio_metadata

@@ -1,100 +1,118 @@
 #include "audio_metadata/riff_walker.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 namespace vantix::audio_metadata {
 namespace {
 
-constexpr std::size_t kRiffHeaderSize = 12;
-constexpr std::size_t kChunkHeaderSize = 8;
-constexpr std::size_t kListTypeEnd = 12;
-constexpr char kPadByte[1] = {'\0'};
+constexpr std::uint64_t kRiffHeaderSize = 12;
+constexpr std::uint64_t kChunkHeaderSize = 8;
+constexpr std::uint64_t kListHeaderSize = 12;
+constexpr const char* kNotRiffWave = "not a valid RIFF/WAVE file";
+constexpr const char* kDamaged = "damaged RIFF/WAVE file: ";
 
-std::uint32_t read_le32(std::string_view bytes, std::size_t offset) {
+std::uint32_t le32(const char* bytes) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[offset + i])} << (8 * i);
+  for (int i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   return value;
 }
 
-// Extends the last piece when `next` follows it directly in memory.
-void add_piece(std::vector<std::string_view>& pieces, std::string_view next) {
-  if (next.empty()) return;
-  if (!pieces.empty() && pieces.back().data() + pieces.back().size() == next.data()) {
-    pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + next.size());
-  } else {
-    pieces.push_back(next);
+// Chunk ids are meant to be ASCII; anything else is shown as "?".
+std::string printable_id(std::string_view id) {
+  std::string shown(id);
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7E) c = '?';
   }
+  return "\"" + shown + "\"";
 }
+
+RiffWalk refused(std::string error) { return {{}, std::move(error)}; }
+RiffWalk damaged(const std::string& what) { return refused(kDamaged + what); }
 
 }  // namespace
 
-std::size_t WavImage::size() const {
-  std::size_t total = header.size();
-  for (auto piece : pieces) total += piece.size();
-  return total;
-}
+RiffWalk walk_riff_wave(const ReadAt& read, std::uint64_t size) {
+  std::array<char, kRiffHeaderSize> header{};
+  if (size < kRiffHeaderSize || !read(0, header)) return refused(kNotRiffWave);
+  const std::string_view head(header.data(), header.size());
+  if (head.substr(0, 4) != "RIFF" || head.substr(8, 4) != "WAVE") return refused(kNotRiffWave);
 
-std::string WavImage::join() const {
-  std::string joined(header.data(), header.size());
-  joined.reserve(size());
-  for (auto piece : pieces) joined += piece;
-  return joined;
-}
+  const std::uint64_t extent = kChunkHeaderSize + le32(header.data() + 4);
+  if (extent > size) return damaged(std::to_string(extent - size) + " bytes shorter than its RIFF size says");
+  if (extent < size) return damaged(std::to_string(size - extent) + " bytes after the end of its RIFF data");
 
-bool is_riff_wave(std::string_view file) {
-  return file.size() >= kRiffHeaderSize && file.substr(0, 4) == "RIFF" && file.substr(8, 4) == "WAVE";
-}
-
-std::optional<WavImage> plan_retagged_wav(std::string_view file, std::string_view info_list) {
-  if (!is_riff_wave(file)) return std::nullopt;
-
-  WavImage image{};
-  // 64-bit offsets: p + 8 + n cannot wrap for any 32-bit n.
-  const std::uint64_t size = file.size();
-  std::uint64_t p = kRiffHeaderSize;
-  while (size - p >= kChunkHeaderSize) {
-    const std::uint32_t n = read_le32(file, p + 4);
-    const std::uint64_t e = p + kChunkHeaderSize + n;
-    const bool odd = n % 2 == 1;
-    // The list type must lie inside the chunk; otherwise a LIST of size 0
-    // followed by a chunk with id "INFO" would be taken for an INFO list.
-    const bool info_list_chunk = file.substr(p, 4) == "LIST" && n >= 4 && size - p >= kListTypeEnd &&
-                                 file.substr(p + kChunkHeaderSize, 4) == "INFO";
-    if (!info_list_chunk) {
-      add_piece(image.pieces, file.substr(p, std::min(e, size) - p));
-      // An odd chunk that ends the file without its pad byte gets one, so the
-      // list appended after it stays word-aligned and readable.
-      if (odd && e < size) add_piece(image.pieces, file.substr(e, 1));
-      if (odd && e == size) add_piece(image.pieces, std::string_view(kPadByte, 1));
+  std::vector<RiffChunk> chunks;
+  bool has_format = false;
+  bool has_audio = false;
+  for (std::uint64_t p = kRiffHeaderSize; p < extent;) {
+    if (extent - p < kChunkHeaderSize) {
+      return damaged(std::to_string(extent - p) + " stray bytes at offset " + std::to_string(p));
     }
-    p = std::min(e + (odd ? 1 : 0), size);
+    std::array<char, kListHeaderSize> bytes{};
+    const std::size_t wanted = std::min(extent - p, kListHeaderSize);
+    if (!read(p, std::span(bytes.data(), wanted))) return damaged("unreadable chunk at offset " + std::to_string(p));
+    RiffChunk chunk{std::string(bytes.data(), 4), p, le32(bytes.data() + 4), false};
+    if (p + kChunkHeaderSize + chunk.size > extent) {
+      return damaged("chunk " + printable_id(chunk.id) + " at offset " + std::to_string(p) +
+                     " runs past the end of the file");
+    }
+    if (p + chunk.span() > extent) {
+      return damaged("chunk " + printable_id(chunk.id) + " at offset " + std::to_string(p) + " lacks its pad byte");
+    }
+    chunk.info_list = chunk.id == "LIST" && chunk.size >= 4 && std::string_view(bytes.data() + 8, 4) == "INFO";
+    has_format = has_format || chunk.id == "fmt ";
+    has_audio = has_audio || chunk.id == "data";
+    p += chunk.span();
+    chunks.push_back(std::move(chunk));
   }
-  add_piece(image.pieces, info_list);
+  if (!has_format) return damaged("no \"fmt \" chunk");
+  if (!has_audio) return damaged("no \"data\" chunk");
+  return {std::move(chunks), {}};
+}
 
-  const std::uint64_t riff_size = image.size() - kChunkHeaderSize;
+const RiffChunk& audio_chunk(const std::vector<RiffChunk>& chunks) {
+  return *std::ranges::find(chunks, std::string("data"), &RiffChunk::id);
+}
+
+std::optional<WavRetagPlan> plan_retagged_wav(const std::vector<RiffChunk>& chunks, std::uint64_t info_list_size) {
+  WavRetagPlan plan;
+  plan.size = kRiffHeaderSize + info_list_size;
+  for (const auto& chunk : chunks) {
+    if (chunk.info_list) continue;
+    plan.size += chunk.span();
+    // Neighbouring chunks are copied as one range.
+    if (!plan.kept.empty() && plan.kept.back().offset + plan.kept.back().length == chunk.offset) {
+      plan.kept.back().length += chunk.span();
+    } else {
+      plan.kept.push_back({chunk.offset, chunk.span()});
+    }
+  }
+  const std::uint64_t riff_size = plan.size - kChunkHeaderSize;
   if (riff_size > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  const auto riff_size32 = static_cast<std::uint32_t>(riff_size);
-  image.header = {'R',
-                  'I',
-                  'F',
-                  'F',
-                  static_cast<char>(riff_size32 & 0xFF),
-                  static_cast<char>((riff_size32 >> 8) & 0xFF),
-                  static_cast<char>((riff_size32 >> 16) & 0xFF),
-                  static_cast<char>((riff_size32 >> 24) & 0xFF),
-                  'W',
-                  'A',
-                  'V',
-                  'E'};
-  return image;
+  plan.header = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (int i = 0; i < 4; ++i) plan.header[4 + i] = static_cast<char>((riff_size >> (8 * i)) & 0xFF);
+  return plan;
+}
+
+ReadAt read_from(std::string_view bytes) {
+  return [bytes](std::uint64_t offset, std::span<char> out) {
+    if (offset > bytes.size() || bytes.size() - offset < out.size()) return false;
+    std::copy_n(bytes.data() + offset, out.size(), out.data());
+    return true;
+  };
 }
 
 std::optional<std::string> retag_wav_image(std::string_view file, std::string_view info_list) {
-  auto image = plan_retagged_wav(file, info_list);
-  if (!image) return std::nullopt;
-  return image->join();
+  auto walk = walk_riff_wave(read_from(file), file.size());
+  if (!walk) return std::nullopt;
+  auto plan = plan_retagged_wav(walk.chunks, info_list.size());
+  if (!plan) return std::nullopt;
+  std::string image(plan->header.data(), plan->header.size());
+  image.reserve(plan->size);
+  for (const auto& range : plan->kept) image.append(file.substr(range.offset, range.length));
+  image.append(info_list);
+  return image;
 }
 
 }  // namespace vantix::audio_metadata

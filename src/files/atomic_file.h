@@ -8,7 +8,8 @@
 
 namespace vantix::files {
 
-// Writes `bytes` to a fresh name beside `target` and renames it over `target`,
+// Writes `bytes` to a fresh name beside `target` and moves it over `target`
+// once on disk (see StagedFile),
 // so a reader never sees a partly written file under the final name. The
 // error is the operating system's display text.
 std::expected<void, std::string> replace_file(const std::filesystem::path& target, std::span<const char> bytes);

@@ -6,12 +6,16 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/xiphcomment.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "audio_fixtures.h"
 #include "audio_metadata/flac_tags.h"
 #include "audio_metadata/mp3_tags.h"
 #include "audio_metadata/write_audio_metadata.h"
 #include "captured_log.h"
 #include "scoped_environment.h"
+#include "test_files.h"
 
 namespace vantix::audio_metadata {
 namespace {
@@ -175,7 +179,7 @@ TEST_F(TagWritersTest, DispatchesOnTheLowerCasedExtension) {
   EXPECT_EQ(read_mp3_tag(upper).frames.front(), (Mp3Frame{"COMM", "eng:", kComment}));
 
   auto wav = env.root() / "Kick.Wav";
-  write_bytes(wav, testing::riff_wave(testing::fmt_chunk()));
+  write_bytes(wav, testing::riff_wave(testing::fmt_chunk() + testing::riff_chunk("data", "")));
   ASSERT_TRUE(write_audio_metadata(wav, "Kick", "Pack", "s-42", kOrigin));
   EXPECT_TRUE(read_bytes(wav).ends_with(std::string("ICMT") + testing::le32(51) + kComment + '\0' + '\0'));
 
@@ -198,6 +202,39 @@ TEST_F(TagWritersTest, DispatchesOnTheLowerCasedExtension) {
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(log.text().substr(before.size()), s.log);
     EXPECT_EQ(read_bytes(path), mp3) << s.name;
+  }
+}
+
+// Every writer works on a copy: the process killed in the middle of writing
+// (here by the kernel, at a file-size limit halfway through the copy) leaves
+// the original byte for byte as it was.
+TEST_F(TagWritersTest, AKillMidWriteLeavesTheOriginalIntact) {
+  auto flac_path = env.root() / "loop.flac";
+  testing::encode_flac(flac_path);
+  struct Case {
+    const char* name;
+    std::string original;
+  };
+  const Case cases[] = {
+      {"kick.mp3", mp3},
+      {"loop.flac", read_bytes(flac_path)},
+      {"pad.wav", testing::riff_wave(testing::fmt_chunk() + testing::riff_chunk("data", std::string(1 << 16, 'w')))},
+  };
+  // Forked in place ("fast" style), so the child writes this test's files.
+  ::testing::FLAGS_gtest_death_test_style = "fast";
+  for (const auto& c : cases) {
+    auto path = env.root() / c.name;
+    write_bytes(path, c.original);
+    EXPECT_EXIT(
+        {
+          testing::ScopedFileSizeLimit limit(c.original.size() / 2);
+          std::signal(SIGXFSZ, SIG_DFL);
+          (void)write_audio_metadata(path, "Kick", "Pack", "s-42", kOrigin);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "")
+        << c.name;
+    EXPECT_EQ(read_bytes(path), c.original) << c.name;
   }
 }
 

@@ -63,6 +63,15 @@ class WavTagsTest : public ::testing::Test {
     EXPECT_TRUE(written) << written.error();
     return read_bytes(path);
   }
+
+  // Names of temporary files left beside the file.
+  std::vector<std::string> staged_leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(env.root())) {
+      if (entry.path().filename().string().starts_with(".vantix-")) names.push_back(entry.path().filename());
+    }
+    return names;
+  }
 };
 
 TEST_F(WavTagsTest, AppendsTheInfoListWithTheWorkedSizes) {
@@ -97,12 +106,7 @@ TEST_F(WavTagsTest, KeepsEveryChunkButInfoListsInOrder) {
       {"old info list between fmt and data", fmt + old_info + data, fmt + data + tags},
       {"other list types stay", fmt + adtl + data, fmt + adtl + data + tags},
       {"odd chunk keeps its pad byte", fmt + odd + data, fmt + odd + data + tags},
-      {"odd last chunk without pad gets one before the list", fmt + data + riff_chunk("junk", "abc", false),
-       fmt + data + odd + tags},
-      {"chunk running past the end is copied as it is", fmt + "data" + le32(1000) + "short",
-       fmt + "data" + le32(1000) + "short" + tags},
-      {"trailing bytes shorter than a header are dropped", fmt + data + "1234567", fmt + data + tags},
-      {"header of an info list at the very end is dropped", fmt + data + "LIST" + le32(4) + "INFO", fmt + data + tags},
+      {"an empty info list at the very end is dropped", fmt + data + "LIST" + le32(4) + "INFO", fmt + data + tags},
       {"an empty list is no info list, whatever follows it",
        fmt + riff_chunk("LIST", "") + riff_chunk("INFO", "") + data,
        fmt + riff_chunk("LIST", "") + riff_chunk("INFO", "") + data + tags},
@@ -113,8 +117,7 @@ TEST_F(WavTagsTest, KeepsEveryChunkButInfoListsInOrder) {
 }
 
 TEST_F(WavTagsTest, ASecondRunGivesTheSameBytes) {
-  const std::string original =
-      riff_wave(testing::fmt_chunk() + riff_chunk("data", "odd") + riff_chunk("smpl", "x", false));
+  const std::string original = riff_wave(testing::fmt_chunk() + riff_chunk("data", "odd") + riff_chunk("smpl", "x"));
   const std::string once = retag(original, "Бочка", "Пак", "Downloaded from https://vantix.example/sample/42");
   const std::string twice = retag(once, "Бочка", "Пак", "Downloaded from https://vantix.example/sample/42");
   EXPECT_EQ(once, twice);
@@ -138,6 +141,48 @@ TEST_F(WavTagsTest, RefusesWhatIsNotRiffWaveAndLeavesItUnchanged) {
   }
 }
 
+// Walking a damaged chunk list would write a file without its audio; such a
+// file is refused with what is wrong, and left exactly as it was.
+TEST_F(WavTagsTest, RefusesADamagedChunkListAndLeavesTheFileUnchanged) {
+  const std::string fmt = testing::fmt_chunk();                          // 24 bytes, at offset 12
+  const std::string data = riff_chunk("data", std::string(16, '\x11'));  // at offset 36
+  const std::string info = info_list("Old", "Older", "gone");
+  const std::string info_over_by_2 =
+      info.substr(0, 4) + le32(static_cast<std::uint32_t>(info.size() - 8 + 2)) + info.substr(8);
+  const std::string whole = riff_wave(fmt + data);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"info list running past the end", riff_wave(fmt + data + "LIST" + le32(1000) + "INFOxx"),
+       "chunk \"LIST\" at offset 60 runs past the end of the file"},
+      {"last info list overstated by 2", riff_wave(fmt + data + info_over_by_2),
+       "chunk \"LIST\" at offset 60 runs past the end of the file"},
+      {"info list overstated by 2 before the audio", riff_wave(fmt + info_over_by_2 + data),
+       "chunk \"ta??\" at offset 90 runs past the end of the file"},
+      {"bytes past the RIFF size", whole + "LIST" + le32(4) + "INFO", "12 bytes after the end of its RIFF data"},
+      {"audio cut short", whole.substr(0, whole.size() - 6), "6 bytes shorter than its RIFF size says"},
+      {"audio chunk longer than the file", riff_wave(fmt + "data" + le32(1000) + "short"),
+       "chunk \"data\" at offset 36 runs past the end of the file"},
+      {"odd last chunk without its pad byte", riff_wave(fmt + data + riff_chunk("junk", "abc", false)),
+       "chunk \"junk\" at offset 60 lacks its pad byte"},
+      {"stray bytes shorter than a chunk header", riff_wave(fmt + data + "1234567"), "7 stray bytes at offset 60"},
+      {"no format chunk", riff_wave(data), "no \"fmt \" chunk"},
+      {"no audio chunk", riff_wave(fmt + info), "no \"data\" chunk"},
+  };
+  for (const auto& c : cases) {
+    write_bytes(path, c.file);
+    auto written = write_wav_tags(path, "Kick", "Pack", "x");
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_EQ(written.error(), "damaged RIFF/WAVE file: " + c.error) << c.name;
+    EXPECT_EQ(read_bytes(path), c.file) << c.name;
+  }
+  EXPECT_EQ(staged_leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(WavTagsTest, ReportsReadAndWriteFailures) {
   auto missing = write_wav_tags(env.root() / "missing.wav", "t", "a", "c");
   ASSERT_FALSE(missing);
@@ -156,9 +201,7 @@ TEST_F(WavTagsTest, ReportsReadAndWriteFailures) {
     EXPECT_EQ(too_large.error(), "write wav failed: File too large");
   }
   EXPECT_EQ(read_bytes(path), original);
-  for (const auto& entry : std::filesystem::directory_iterator(env.root())) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".vantix-")) << "temporary file left: " << entry.path();
-  }
+  EXPECT_EQ(staged_leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// libFuzzer target for the RIFF walker: any input must either be refused as
-// not RIFF/WAVE or give a file with a true RIFF size that ends in the new INFO
-// list; a well-formed chunk list must come out the same when retagged again.
+// libFuzzer target for the RIFF walker: any input is either refused or gives
+// a sound WAV with a true RIFF size that ends in the new INFO list and holds
+// the very audio bytes of the input; retagging that again changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,17 +20,9 @@ std::uint32_t read_le32(std::string_view bytes, std::size_t offset) {
   return value;
 }
 
-// Every chunk lies within the file; only the last may lack its pad byte.
-bool well_formed(std::string_view file) {
-  std::uint64_t p = 12;
-  while (p < file.size()) {
-    if (file.size() - p < 8) return false;
-    std::uint64_t n = read_le32(file, p + 4);
-    std::uint64_t end = p + 8 + n + (n % 2);
-    if (end > file.size() + (n % 2)) return false;
-    p = end;
-  }
-  return true;
+std::string_view audio_of(std::string_view file) {
+  const ByteRange audio = audio_chunk(walk_riff_wave(read_from(file), file.size()).chunks).payload();
+  return file.substr(audio.offset, audio.length);
 }
 
 void check(bool condition) {
@@ -44,15 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string info = build_info_list("Kick", "Pack", "Downloaded from https://vantix.example/sample/1");
 
   auto image = retag_wav_image(file, info);
-  check(image.has_value() == is_riff_wave(file));
   if (!image) return 0;
-  check(image->size() <= file.size() + info.size() + 1);
+  check(image->size() <= file.size() + info.size());
   check(image->substr(0, 4) == "RIFF" && image->substr(8, 4) == "WAVE");
   check(read_le32(*image, 4) == image->size() - 8);
   check(std::string_view(*image).substr(image->size() - info.size()) == info);
-  if (well_formed(file)) {
-    check(well_formed(*image));
-    check(retag_wav_image(*image, info) == image);
-  }
+  check(bool(walk_riff_wave(read_from(*image), image->size())));
+  check(audio_of(*image) == audio_of(file));
+  check(retag_wav_image(*image, info) == image);
   return 0;
 }
