@@ -3,51 +3,65 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "download_manager/http_status_text.h"
 
 namespace vantix::download_manager {
 namespace {
 
-constexpr long kMaxRedirects = 10;
-// A Content-Length is only a hint for the first allocation.
-constexpr curl_off_t kMaxReserve = 256 * 1024 * 1024;
+using Clock = std::chrono::steady_clock;
 
-struct CurlDeleter {
+constexpr long kMaxRedirects = 10;
+constexpr long kPartialContent = 206;
+// The longest the transfer loop sleeps between looking at the clock.
+constexpr std::chrono::milliseconds kMaxPollWait{1000};
+constexpr const char* kCancelled = "download cancelled";
+
+struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
-
-struct Transfer {
-  CURL* handle;
-  std::string body;
-  std::stop_token stop;
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 bool is_redirect(long status) { return status >= 300 && status <= 399; }
 
+struct Transfer {
+  CURL* handle;
+  BodySink& sink;
+  Clock::time_point last_byte = Clock::now();
+  bool begun = false;
+  std::optional<std::string> sink_error;
+};
+
+std::size_t on_header(char*, std::size_t size, std::size_t count, void* user) {
+  static_cast<Transfer*>(user)->last_byte = Clock::now();
+  return size * count;
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
+  transfer.last_byte = Clock::now();
   long status = 0;
   curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
   // An error answer's body is never used; stop reading it.
   if (!is_success(status)) return 0;
-  try {
-    if (transfer.body.empty()) {
-      curl_off_t length = -1;
-      curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      if (length > 0) transfer.body.reserve(static_cast<std::size_t>(std::min(length, kMaxReserve)));
+  if (!transfer.begun) {
+    transfer.begun = true;
+    if (auto begun = transfer.sink.begin(status == kPartialContent); !begun) {
+      transfer.sink_error = begun.error();
+      return 0;
     }
-    transfer.body.append(data, size * count);
-  } catch (...) {
+  }
+  if (auto written = transfer.sink.write(std::string_view(data, size * count)); !written) {
+    transfer.sink_error = written.error();
     return 0;
   }
   return size * count;
-}
-
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
 
 void init_curl_once() {
@@ -55,16 +69,14 @@ void init_curl_once() {
   (void)initialised;
 }
 
-}  // namespace
+std::string seconds_text(std::chrono::milliseconds duration) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(duration.count()) / 1000.0);
+  return text;
+}
 
-std::expected<std::string, std::string> fetch_body(const std::string& url, std::stop_token stop) {
-  init_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-  if (!handle) return std::unexpected(std::string("fetch failed: ") + curl_easy_strerror(CURLE_FAILED_INIT));
-
-  Transfer transfer{handle.get(), {}, std::move(stop)};
-  char error_buffer[CURL_ERROR_SIZE] = {};
-  CURL* h = handle.get();
+void configure(CURL* h, const std::string& url, Transfer& transfer, char* error_buffer, const FetchLimits& limits,
+               const std::string& range) {
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -73,21 +85,75 @@ std::expected<std::string, std::string> fetch_body(const std::string& url, std::
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  if (!range.empty()) curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+}
 
-  CURLcode code = curl_easy_perform(h);
+}  // namespace
+
+std::expected<void, std::string> fetch_into(const std::string& url, BodySink& sink, std::stop_token stop,
+                                            const FetchLimits& limits, std::uint64_t resume_from) {
+  init_curl_once();
+  if (stop.stop_requested()) return std::unexpected(kCancelled);
+  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!handle || !multi) return std::unexpected(std::string("fetch failed: ") + curl_easy_strerror(CURLE_FAILED_INIT));
+
+  Transfer transfer{handle.get(), sink, Clock::now(), false, std::nullopt};
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  const std::string range = resume_from > 0 ? std::to_string(resume_from) + "-" : "";
+  configure(handle.get(), url, transfer, error_buffer, limits, range);
+
+  // Runs the transfer on a multi handle so that a stop request wakes it at
+  // once, even while the server sends nothing.
+  curl_multi_add_handle(multi.get(), handle.get());
+  std::optional<CURLcode> code;
+  bool stalled = false;
+  {
+    std::stop_callback wake(stop, [&] { curl_multi_wakeup(multi.get()); });
+    for (;;) {
+      int running = 0;
+      curl_multi_perform(multi.get(), &running);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+      }
+      if (code || running == 0 || stop.stop_requested()) break;
+      const auto quiet = Clock::now() - transfer.last_byte;
+      if (quiet >= limits.stall_timeout) {
+        stalled = true;
+        break;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limits.stall_timeout - quiet);
+      curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::min(left, kMaxPollWait).count()) + 1, nullptr);
+    }
+  }
+  curl_multi_remove_handle(multi.get(), handle.get());
+
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
-
-  if (code != CURLE_OK && (status == 0 || is_redirect(status))) return std::unexpected("fetch failed: " + detail);
+  curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+  if (!code && stop.stop_requested()) return std::unexpected(kCancelled);
+  if (stalled) {
+    const std::string quiet_for = seconds_text(limits.stall_timeout);
+    if (status == 0) return std::unexpected("fetch failed: no answer from the server for " + quiet_for);
+    return std::unexpected("read bytes failed: no data from the server for " + quiet_for);
+  }
+  const CURLcode result = code.value_or(CURLE_OK);
+  std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(result);
+  if (transfer.sink_error) return std::unexpected("write failed: " + *transfer.sink_error);
+  if (result != CURLE_OK && (status == 0 || is_redirect(status))) return std::unexpected("fetch failed: " + detail);
   if (!is_success(status)) return std::unexpected(http_status_text(status));
-  if (code != CURLE_OK) return std::unexpected("read bytes failed: " + detail);
-  return std::move(transfer.body);
+  if (result != CURLE_OK) return std::unexpected("read bytes failed: " + detail);
+  // An empty body never reached the sink.
+  if (!transfer.begun) {
+    if (auto begun = sink.begin(status == kPartialContent); !begun)
+      return std::unexpected("write failed: " + begun.error());
+  }
+  return {};
 }
 
 }  // namespace vantix::download_manager

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <thread>
 
+#include "download_manager/download_commands.h"
+#include "local_http_server.h"
 #include "scoped_environment.h"
 
 namespace vantix::bridge {
@@ -107,6 +111,23 @@ TEST_F(BridgeTest, DestFolderPolicyRefusesBeforeAnyRequest) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "fs: path not allowed: /etc");
   EXPECT_EQ(seen, "/etc");
+}
+
+// Quitting destroys the bridge: a download stalled on a silent server ends at
+// once as cancelled (not at the stall limit) and leaves no temporary file.
+TEST_F(BridgeTest, DestructionCancelsAStalledDownloadWithoutWaitingForTheServer) {
+  testing::LocalHttpServer server;
+  std::future<Result> pending;
+  {
+    Bridge quitting({.web_origin = "", .dest_folder_policy = {}});
+    pending = quitting.invoke("download_to_temp",
+                              {{"url", server.url("/stall-body")}, {"filename", "a.wav"}, {"sampleId", "s-1"}});
+    server.wait_for_request();
+  }
+  auto result = pending.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "download cancelled");
+  EXPECT_TRUE(std::filesystem::is_empty(download_manager::temp_samples_dir()));
 }
 
 }  // namespace

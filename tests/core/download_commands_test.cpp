@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <stop_token>
 #include <thread>
 
 #include "captured_log.h"
@@ -89,6 +91,47 @@ TEST_F(DownloadCommandsTest, FailsWithOneErrorTextAndLeavesNoFileBehind) {
       EXPECT_EQ(result.error(), c.error_start);
     }
   }
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+}
+
+// A server that stops sending ends the download after the stall limit, before
+// or after its headers, and nothing is left in the folder.
+TEST_F(DownloadCommandsTest, AStalledServerEndsTheDownloadWithItsReason) {
+  auto folder = env.root() / "out";
+  const FetchLimits limits{.connect_timeout = std::chrono::seconds(5), .stall_timeout = std::chrono::milliseconds(300)};
+  struct Case {
+    const char* path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"/stall", "fetch failed: no answer from the server for 0.3 s"},
+      {"/stall-body", "read bytes failed: no data from the server for 0.3 s"},
+  };
+  for (const auto& c : cases) {
+    auto result = download_file(server.url(c.path), "a.wav", folder.string(), {}, limits);
+    ASSERT_FALSE(result) << c.path;
+    EXPECT_EQ(result.error(), c.error);
+    auto temp = download_to_temp(server.url(c.path), "a.wav", "s-1", {}, limits);
+    ASSERT_FALSE(temp) << c.path;
+    EXPECT_EQ(temp.error(), c.error);
+  }
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+  EXPECT_EQ(names_in(temp_samples_dir()), std::vector<std::string>{});
+}
+
+// A stop request (the app quitting) ends a download stalled mid-body at once,
+// not at the stall limit, and removes what was written of it.
+TEST_F(DownloadCommandsTest, AStopEndsAStalledDownloadAndRemovesItsFile) {
+  auto folder = env.root() / "out";
+  std::stop_source stop;
+  auto pending = std::async(std::launch::async, [&] {
+    return download_file(server.url("/stall-body"), "a.wav", folder.string(), stop.get_token());
+  });
+  server.wait_for_request();
+  stop.request_stop();
+  auto result = pending.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "download cancelled");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{});
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -11,7 +13,9 @@ namespace vantix::testing {
 
 // A loopback server on a free port, answering a fixed set of sample routes:
 // /kick.wav (200), /moved (302 to /kick.wav), /forbidden (403), /missing
-// (404), /dropped (connection closed in the middle of the body).
+// (404), /dropped (connection closed in the middle of the body), /stall (no
+// answer at all) and /stall-body (headers and 100 bytes, then nothing); the
+// stalled answers hang until the server goes away.
 class LocalHttpServer final {
  public:
   static constexpr const char* kBody = "RIFF-pretend-sample-bytes";
@@ -42,6 +46,18 @@ class LocalHttpServer final {
         return true;
       });
     });
+    server_.Get("/stall", [this](const httplib::Request&, httplib::Response&) {
+      ++requests_;
+      hang();
+    });
+    server_.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_content_provider(1000, "audio/wav", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write(std::string(100, 'x').data(), 100);
+        hang();
+        return false;
+      });
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -49,15 +65,33 @@ class LocalHttpServer final {
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
   ~LocalHttpServer() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    closed_.notify_all();
     server_.stop();
     thread_.join();
+  }
+
+  // Blocks until some request arrived, for a test that acts mid-transfer.
+  void wait_for_request() const {
+    while (requests_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   int requests() const { return requests_; }
 
  private:
+  void hang() {
+    std::unique_lock lock(mutex_);
+    closed_.wait(lock, [this] { return closing_; });
+  }
+
   httplib::Server server_;
+  std::mutex mutex_;
+  std::condition_variable closed_;
+  bool closing_ = false;
   int port_ = 0;
   std::atomic<int> requests_{0};
   std::thread thread_;
