@@ -113,6 +113,67 @@ describe('reference service contract', () => {
     })
 
     expect(problems).toEqual([])
+  })
+
+  it('answers the administrators\' tag and user operations as the contract says', async () => {
+    const admin = (await signIn('admin')).access_token
+    const user = (await signIn('user')).access_token
+    const me = (await call('GET', '/api/v1/users/me', { token: user })).body
+    await call('GET', '/api/v1/admin/tags', { token: admin, query: 'q=tra&limit=5' })
+    await call('GET', '/api/v1/admin/tags', { token: user })
+    await call('GET', '/api/v1/admin/tags')
+    const tag = await call('POST', '/api/v1/admin/tags', { token: admin, body: { name: 'Contract Tag', category: 'other' } })
+    await call('POST', '/api/v1/admin/tags', { token: admin, body: { name: 'contract tag', category: 'other' } })
+    await call('POST', '/api/v1/admin/tags', { token: admin, body: { name: 'X', category: 'colour' } })
+    await call('POST', '/api/v1/admin/tags', { token: admin, raw: '{' })
+    await call('GET', '/api/v1/admin/tags/statistics', { token: admin, query: 'sort=total_desc&category=genre&limit=50' })
+    await call('GET', '/api/v1/admin/tags/statistics', { token: admin, query: 'max_approved=0' })
+    await call('GET', '/api/v1/admin/tags/statistics', { token: admin, query: 'sort=popular' })
+    const tagPath = { tag_id: String(tag.body.id) }
+    await call('PATCH', '/api/v1/admin/tags/{tag_id}', { token: admin, path: tagPath, body: { name: 'Contract', category: 'mood' } })
+    await call('PATCH', '/api/v1/admin/tags/{tag_id}', { token: admin, path: { tag_id: '999999' }, body: { name: 'Y' } })
+    await call('DELETE', '/api/v1/admin/tags/{tag_id}', { token: admin, path: tagPath })
+    await call('DELETE', '/api/v1/admin/tags/{tag_id}', { token: admin, path: tagPath })
+    await call('POST', '/api/v1/admin/tags/restore-deleted', { token: admin })
+    await call('POST', '/api/v1/admin/tags/restore-deleted', { token: user })
+    await call('GET', '/api/v1/admin/users', { token: admin, query: 'q=vantix&page=1&limit=15' })
+    await call('GET', '/api/v1/admin/users', { token: admin, query: 'limit=0' })
+    await call('PATCH', '/api/v1/admin/users/{user_id}', { token: admin, path: { user_id: me.id }, body: { role: 'artist' } })
+    await call('PATCH', '/api/v1/admin/users/{user_id}', { token: admin, path: { user_id: me.id }, body: { is_active: false } })
+    await call('PATCH', '/api/v1/admin/users/{user_id}', { token: admin, path: { user_id: me.id }, body: { is_active: true, role: 'user' } })
+    await call('PATCH', '/api/v1/admin/users/{user_id}', { token: admin, path: { user_id: me.id }, body: { role: 'owner' } })
+    await call('PATCH', '/api/v1/admin/users/{user_id}', { token: admin, path: { user_id: 'missing' }, body: { role: 'user' } })
+    expect(problems).toEqual([])
+  })
+
+  it('answers the administrators\' statistics operations as the contract says', async () => {
+    const admin = (await signIn('admin')).access_token
+    const user = (await signIn('user')).access_token
+    for (const series of ['/api/v1/admin/stats/favorites', '/api/v1/admin/stats/downloads', '/api/v1/admin/stats/search']) {
+      const answer = await call('GET', series, { token: admin, query: 'granularity=week' })
+      expect(answer.body.items.length).toBeGreaterThan(0)
+      await call('GET', series, { token: admin, query: 'from_ts=2026-05-02&to_ts=2026-05-01' })
+      await call('GET', series, { token: user })
+    }
+    await call('GET', '/api/v1/admin/stats/search/top-queries', { token: admin, query: 'limit=25' })
+    await call('GET', '/api/v1/admin/stats/search/top-queries', { token: admin, query: 'limit=0' })
+    await call('GET', '/api/v1/admin/telegram-daily-stats/config', { token: admin })
+    await call('POST', '/api/v1/admin/telegram-daily-stats/test', { token: admin })
+    await call('PUT', '/api/v1/admin/telegram-daily-stats/config', {
+      token: admin,
+      body: { chat_id: '@vantix_stats', topic_id: null, enabled: true, send_time: '09:00' },
+    })
+    await call('PUT', '/api/v1/admin/telegram-daily-stats/config', { token: admin, body: { chat_id: '' } })
+    await call('GET', '/api/v1/admin/telegram-daily-stats/config', { token: admin })
+    await call('POST', '/api/v1/admin/telegram-daily-stats/check-channel', { token: admin, query: 'chat_id=@vantix_closed' })
+    await call('POST', '/api/v1/admin/telegram-daily-stats/check-channel', { token: admin, query: 'chat_id=' })
+    const test = await call('POST', '/api/v1/admin/telegram-daily-stats/test', { token: admin, query: 'with_stats=true' })
+    expect(test.body.ok).toBe(true)
+    await call('POST', '/api/v1/admin/telegram-daily-stats/test', { token: user })
+    expect(problems).toEqual([])
+  })
+
+  it('exercises every operation of the contract', () => {
     expect(contract.unexercised()).toEqual([])
   })
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ std::vector<TagRow> tags_by_ids(Database& db, const std::vector<std::int64_t>& i
 // Tags whose name begins with `prefix`.
 std::vector<TagRow> tags_with_prefix(Database& db, const std::string& prefix, std::int64_t limit);
 std::optional<std::int64_t> insert_tag(Database& db, const std::string& name, const std::string& category);
+std::optional<TagRow> find_tag(Database& db, std::int64_t id);
+// The tag of that name in any letter case.
+std::optional<TagRow> find_tag_by_name(Database& db, const std::string& name);
+std::expected<void, std::string> update_tag(Database& db, const TagRow& tag);
+// Removes the tag and keeps it, with the samples that carried it, among the deleted tags.
+std::expected<void, std::string> delete_tag(Database& db, const TagRow& tag, const std::string& deleted_at);
+// Brings every deleted tag back onto the samples that still exist; a deleted tag whose
+// name was taken meanwhile joins the tag of that name. Returns how many came back.
+std::expected<std::int64_t, std::string> restore_deleted_tags(Database& db);
 
 // Builds a JSON array text of integers, the form the statements take lists in.
 std::string json_int_array(const std::vector<std::int64_t>& values);

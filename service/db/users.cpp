@@ -14,13 +14,19 @@ constexpr char kInsert[] =
     "VALUES (:id, :email, :username, :password_hash, :role, :is_active, :created_at)";
 constexpr char kUpdateUsername[] = "UPDATE users SET username = :username WHERE id = :id";
 constexpr char kUpdateAvatar[] = "UPDATE users SET avatar_path = :avatar_path WHERE id = :id";
+#define USERS_MATCHING \
+  "WHERE (:text IS NULL OR instr(lower(u.email), lower(:text)) > 0 OR instr(lower(u.username), lower(:text)) > 0) "
+constexpr char kList[] = USER_COLUMNS USERS_MATCHING "ORDER BY u.created_at DESC, u.id LIMIT :limit OFFSET :offset";
+constexpr char kCount[] = "SELECT count(*) FROM users u " USERS_MATCHING;
+constexpr char kUpdateRole[] = "UPDATE users SET role = :role WHERE id = :id";
+constexpr char kUpdateActive[] = "UPDATE users SET is_active = :is_active WHERE id = :id";
+constexpr char kDropRefresh[] = "DELETE FROM refresh_tokens WHERE user_id = :id";
 constexpr char kStoreRefresh[] =
     "INSERT INTO refresh_tokens (token_hash, user_id, expires_at) VALUES (:token_hash, :user_id, :expires_at)";
 constexpr char kTakeRefresh[] =
     "DELETE FROM refresh_tokens WHERE token_hash = :token_hash RETURNING user_id, expires_at";
 
-std::optional<UserRow> read_user(Query& q) {
-  if (!q.step()) return std::nullopt;
+UserRow read_row(const Query& q) {
   return UserRow{.id = q.text(0),
                  .email = q.text(1),
                  .username = q.text(2),
@@ -31,6 +37,11 @@ std::optional<UserRow> read_user(Query& q) {
                  .created_at = q.text(7),
                  .telegram_account_id = q.optional_text(8),
                  .telegram_username = q.optional_text(9)};
+}
+
+std::optional<UserRow> read_user(Query& q) {
+  if (!q.step()) return std::nullopt;
+  return read_row(q);
 }
 
 }  // namespace
@@ -70,6 +81,40 @@ std::expected<void, std::string> update_avatar(Database& db, const std::string& 
   auto q = db.query(kUpdateAvatar);
   q.bind(":id", id).bind(":avatar_path", avatar_path);
   return q.run();
+}
+
+std::vector<UserRow> list_users(Database& db, const std::optional<std::string>& text, std::int64_t limit,
+                                std::int64_t offset) {
+  auto q = db.query(kList);
+  q.bind(":text", text).bind(":limit", limit).bind(":offset", offset);
+  std::vector<UserRow> users;
+  while (q.step()) users.push_back(read_row(q));
+  return users;
+}
+
+std::int64_t count_users(Database& db, const std::optional<std::string>& text) {
+  auto q = db.query(kCount);
+  q.bind(":text", text);
+  return q.step() ? q.integer(0) : 0;
+}
+
+std::expected<void, std::string> update_role(Database& db, const std::string& id, const std::string& role) {
+  auto q = db.query(kUpdateRole);
+  q.bind(":id", id).bind(":role", role);
+  return q.run();
+}
+
+std::expected<void, std::string> update_active(Database& db, const std::string& id, bool is_active) {
+  Transaction transaction(db);
+  auto update = db.query(kUpdateActive);
+  update.bind(":id", id).bind(":is_active", is_active ? 1 : 0);
+  if (auto ok = update.run(); !ok) return ok;
+  if (!is_active) {
+    auto drop = db.query(kDropRefresh);
+    drop.bind(":id", id);
+    if (auto ok = drop.run(); !ok) return ok;
+  }
+  return transaction.commit();
 }
 
 std::expected<void, std::string> store_refresh_token(Database& db, const std::string& token_hash,

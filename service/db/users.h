@@ -4,6 +4,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "service/db/database.h"
 
@@ -28,6 +29,14 @@ std::expected<void, std::string> insert_user(Database& db, const UserRow& user);
 std::expected<void, std::string> update_username(Database& db, const std::string& id, const std::string& username);
 std::expected<void, std::string> update_avatar(Database& db, const std::string& id,
                                                const std::optional<std::string>& avatar_path);
+
+// Users whose e-mail or name contains `text` (any letter case), newest first.
+std::vector<UserRow> list_users(Database& db, const std::optional<std::string>& text, std::int64_t limit,
+                                std::int64_t offset);
+std::int64_t count_users(Database& db, const std::optional<std::string>& text);
+std::expected<void, std::string> update_role(Database& db, const std::string& id, const std::string& role);
+// A ban also drops the user's refresh tokens, so no session outlives it.
+std::expected<void, std::string> update_active(Database& db, const std::string& id, bool is_active);
 
 // Refresh tokens are kept only as hashes; taking one deletes it (rotation).
 std::expected<void, std::string> store_refresh_token(Database& db, const std::string& token_hash,

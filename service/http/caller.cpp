@@ -48,4 +48,13 @@ bool is_staff(const std::optional<db::UserRow>& caller) {
   return caller && (caller->role == "moderator" || caller->role == "admin");
 }
 
+std::optional<db::UserRow> require_admin(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  auto user = require_user(ctx, req, res);
+  if (user && user->role != "admin") {
+    reply_error(res, 403, "Administrators only");
+    return std::nullopt;
+  }
+  return user;
+}
+
 }  // namespace vantix::service::http

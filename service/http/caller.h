@@ -26,4 +26,7 @@ bool identify_optional(Context& ctx, const httplib::Request& req, httplib::Respo
 
 bool is_staff(const std::optional<db::UserRow>& caller);  // moderator or admin
 
+// require_user() that also answers 403 unless the user holds the administrator role.
+std::optional<db::UserRow> require_admin(Context& ctx, const httplib::Request& req, httplib::Response& res);
+
 }  // namespace vantix::service::http

@@ -17,13 +17,13 @@ std::optional<std::int64_t> parse_int(const std::string& text) {
   return value;
 }
 
+}  // namespace
+
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
-
-}  // namespace
 
 std::expected<nlohmann::json, std::string> json_object_body(const httplib::Request& req) {
   auto body = nlohmann::json::parse(req.body, nullptr, false);

@@ -13,6 +13,9 @@ namespace vantix::service::http {
 
 // Readers of request input. Each error is the `detail` text of a 4xx answer.
 
+// The text without leading and trailing white space.
+std::string trim(const std::string& text);
+
 // The body as a JSON object ("Request body must be a JSON object").
 std::expected<nlohmann::json, std::string> json_object_body(const httplib::Request& req);
 

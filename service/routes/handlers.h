@@ -65,4 +65,28 @@ void put_object(http::Context&, const Request&, Response&);
 void desktop_update(http::Context&, const Request&, Response&);
 void update_package(http::Context&, const Request&, Response&);
 
+// admin_tags.cpp
+void list_admin_tags(http::Context&, const Request&, Response&);
+void create_tag(http::Context&, const Request&, Response&);
+void update_tag(http::Context&, const Request&, Response&);
+void delete_tag(http::Context&, const Request&, Response&);
+void restore_deleted_tags(http::Context&, const Request&, Response&);
+void tag_statistics(http::Context&, const Request&, Response&);
+
+// admin_users.cpp
+void list_users(http::Context&, const Request&, Response&);
+void update_user(http::Context&, const Request&, Response&);
+
+// admin_stats.cpp
+void favorite_stats(http::Context&, const Request&, Response&);
+void download_stats(http::Context&, const Request&, Response&);
+void search_stats(http::Context&, const Request&, Response&);
+void top_search_queries(http::Context&, const Request&, Response&);
+
+// admin_telegram_stats.cpp
+void get_daily_stats_config(http::Context&, const Request&, Response&);
+void put_daily_stats_config(http::Context&, const Request&, Response&);
+void check_daily_stats_chat(http::Context&, const Request&, Response&);
+void test_daily_stats(http::Context&, const Request&, Response&);
+
 }  // namespace vantix::service::routes

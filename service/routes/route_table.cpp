@@ -55,6 +55,23 @@ const Route kRoutes[] = {
     {Method::get, "/api/v1/sample-packs", search_packs},
     {Method::get, "/api/v1/sample-packs/([A-Za-z0-9-]{1,64})", get_pack},
 
+    {Method::get, "/api/v1/admin/tags", list_admin_tags},
+    {Method::post, "/api/v1/admin/tags", create_tag},
+    {Method::get, "/api/v1/admin/tags/statistics", tag_statistics},
+    {Method::post, "/api/v1/admin/tags/restore-deleted", restore_deleted_tags},
+    {Method::patch, "/api/v1/admin/tags/([^/]{1,32})", update_tag},
+    {Method::del, "/api/v1/admin/tags/([^/]{1,32})", delete_tag},
+    {Method::get, "/api/v1/admin/users", list_users},
+    {Method::patch, "/api/v1/admin/users/([A-Za-z0-9-]{1,64})", update_user},
+    {Method::get, "/api/v1/admin/stats/favorites", favorite_stats},
+    {Method::get, "/api/v1/admin/stats/downloads", download_stats},
+    {Method::get, "/api/v1/admin/stats/search", search_stats},
+    {Method::get, "/api/v1/admin/stats/search/top-queries", top_search_queries},
+    {Method::get, "/api/v1/admin/telegram-daily-stats/config", get_daily_stats_config},
+    {Method::put, "/api/v1/admin/telegram-daily-stats/config", put_daily_stats_config},
+    {Method::post, "/api/v1/admin/telegram-daily-stats/check-channel", check_daily_stats_chat},
+    {Method::post, "/api/v1/admin/telegram-daily-stats/test", test_daily_stats},
+
     {Method::get, "/api/v1/desktop/updates/([^/]{1,64})/([^/]{1,64})/([^/]{1,64})", desktop_update},
     {Method::get, "/updates/package", update_package},
 

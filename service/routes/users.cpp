@@ -13,12 +13,6 @@ namespace {
 constexpr char kAvatars[] = "avatars";
 constexpr std::size_t kMaxUsernameLength = 64;
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 void reply_user(http::Context& ctx, const Request& req, Response& res, const std::string& user_id) {
   const auto user = db::find_user(ctx.db, user_id);
   if (!user) return http::reply_error(res, 404, "User not found");
@@ -39,7 +33,7 @@ void update_me(http::Context& ctx, const Request& req, Response& res) {
   const auto username = http::string_field(*body, "username", kMaxUsernameLength);
   if (!username) return http::reply_error(res, 422, username.error());
   if (*username) {
-    const auto trimmed = trim(**username);
+    const auto trimmed = http::trim(**username);
     if (trimmed.empty()) return http::reply_error(res, 422, "Invalid username");
     if (!db::update_username(ctx.db, user->id, trimmed)) return http::reply_error(res, 500, "Cannot save the profile");
   }

@@ -17,6 +17,7 @@
 #include "service/security/password.h"
 #include "service/seed/audio_encoding.h"
 #include "service/seed/cover_image.h"
+#include "service/seed/demo_statistics.h"
 #include "service/storage/object_store.h"
 #include "service/time_text.h"
 
@@ -495,6 +496,7 @@ std::expected<void, std::string> seed_demo_catalogue(db::Database& db, const std
                                                      const std::string& password) {
   db::Transaction transaction(db);
   if (auto ok = Seeder(db, storage_dir).run(password); !ok) return ok;
+  if (auto ok = seed_demo_statistics(db, http::Context::now()); !ok) return ok;
   return transaction.commit();
 }
 

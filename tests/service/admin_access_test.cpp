@@ -1,0 +1,72 @@
+#include "service_fixture.h"
+
+namespace vantix::service::testing {
+namespace {
+
+class AdminAccess : public ServiceTest {};
+
+struct Route {
+  std::string method;
+  std::string path;
+  std::string body;
+};
+
+// Every administrator route, each with a body that an administrator would have changed something with.
+std::vector<Route> admin_routes(const std::string& user_id, std::int64_t tag_id) {
+  const auto tag = "/api/v1/admin/tags/" + std::to_string(tag_id);
+  return {
+      {"GET", "/api/v1/admin/tags", ""},
+      {"POST", "/api/v1/admin/tags", R"({"name": "Refused", "category": "other"})"},
+      {"GET", "/api/v1/admin/tags/statistics", ""},
+      {"POST", "/api/v1/admin/tags/restore-deleted", ""},
+      {"PATCH", tag, R"({"name": "Refused"})"},
+      {"DELETE", tag, ""},
+      {"GET", "/api/v1/admin/users", ""},
+      {"PATCH", "/api/v1/admin/users/" + user_id, R"({"role": "admin"})"},
+      {"GET", "/api/v1/admin/stats/favorites", ""},
+      {"GET", "/api/v1/admin/stats/downloads", ""},
+      {"GET", "/api/v1/admin/stats/search", ""},
+      {"GET", "/api/v1/admin/stats/search/top-queries", ""},
+      {"GET", "/api/v1/admin/telegram-daily-stats/config", ""},
+      {"PUT", "/api/v1/admin/telegram-daily-stats/config", R"({"chat_id": "@vantix_stats"})"},
+      {"POST", "/api/v1/admin/telegram-daily-stats/check-channel?chat_id=@vantix_stats", ""},
+      {"POST", "/api/v1/admin/telegram-daily-stats/test", ""},
+  };
+}
+
+TEST_F(AdminAccess, OnlyAdministratorsPassAndRefusalsChangeNothing) {
+  const auto user_id = get("/api/v1/users/me", sign_in("user")).body["id"].get<std::string>();
+  const auto tag = get("/api/v1/tags?limit=1").body["items"][0];
+  struct Caller {
+    std::string role;
+    std::string token;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Caller> callers = {
+      {"nobody", "", 401, "Not authenticated"},
+      {"user", sign_in("user"), 403, "Administrators only"},
+      {"artist", sign_in("artist"), 403, "Administrators only"},
+      {"moderator", sign_in("moderator"), 403, "Administrators only"},
+      {"partner", sign_in("partner"), 403, "Administrators only"},
+  };
+  for (const auto& route : admin_routes(user_id, tag["id"])) {
+    for (const auto& caller : callers) {
+      const auto answer = send(route.method, route.path, route.body, caller.token);
+      EXPECT_EQ(answer.status, caller.status) << route.method << " " << route.path << " as " << caller.role;
+      EXPECT_EQ(answer.body["detail"], caller.detail) << route.method << " " << route.path << " as " << caller.role;
+    }
+  }
+  const auto admin = sign_in("admin");
+  EXPECT_EQ(get("/api/v1/tags/batch?ids=" + std::to_string(tag["id"].get<int>())).body["items"][0], tag);
+  EXPECT_EQ(get("/api/v1/users/me", sign_in("user")).body["role"], "user");
+  EXPECT_EQ(get("/api/v1/admin/tags?q=Refused", admin).body["total"], 0);
+  EXPECT_EQ(get("/api/v1/admin/telegram-daily-stats/config", admin).status, 404);
+  for (const auto& route : admin_routes(user_id, tag["id"])) {
+    if (route.method != "GET" || route.path.ends_with("/config")) continue;
+    EXPECT_EQ(get(route.path, admin).status, 200) << route.path;
+  }
+}
+
+}  // namespace
+}  // namespace vantix::service::testing
