@@ -18,6 +18,8 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev libssl-dev libpng-dev
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium
   clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
+  # benchmarks: the re-encoding reference
+  sox
 )
 
 missing=()
