@@ -5,7 +5,8 @@ set(VANTIX_UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
 
 file(GLOB_RECURSE vantix_ui_sources CONFIGURE_DEPENDS
   ${VANTIX_UI_DIR}/app/* ${VANTIX_UI_DIR}/api/* ${VANTIX_UI_DIR}/stores/* ${VANTIX_UI_DIR}/components/*
-  ${VANTIX_UI_DIR}/adapters/* ${VANTIX_UI_DIR}/pages/* ${VANTIX_UI_DIR}/shell/* ${VANTIX_UI_DIR}/public/*)
+  ${VANTIX_UI_DIR}/adapters/* ${VANTIX_UI_DIR}/pages/* ${VANTIX_UI_DIR}/shell/* ${VANTIX_UI_DIR}/public/*
+  ${VANTIX_UI_DIR}/vite-plugins/*)
 list(FILTER vantix_ui_sources EXCLUDE REGEX "(\\.test\\.ts|/api/schema\\.d\\.ts)$")
 
 add_custom_command(

@@ -93,3 +93,21 @@ export async function signInThroughPage(page: Page, role = 'user'): Promise<void
     () => localStorage.getItem('access_token') !== null && location.pathname === '/',
   )
 }
+
+export type BridgeAnswer = { value: unknown } | { error: unknown }
+
+type ShellWindow = { __VANTIX_SHELL__: { invoke(name: string, args: Record<string, unknown>): Promise<unknown> } }
+
+/** Calls the bridge from inside the page, in the UI's own world, as the UI (or any script beside it) does. */
+export function invokeBridge(page: Page, name: string, args: Record<string, unknown> = {}): Promise<BridgeAnswer> {
+  return page.evaluate(
+    async ([n, a]) => {
+      try {
+        return { value: await (window as unknown as ShellWindow).__VANTIX_SHELL__.invoke(n as string, a as Record<string, unknown>) }
+      } catch (error) {
+        return { error }
+      }
+    },
+    [name, args] as const,
+  )
+}

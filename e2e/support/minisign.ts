@@ -8,6 +8,15 @@ export interface MinisignKey {
   sign: (data: Buffer, trustedComment?: string) => string
 }
 
+/**
+ * The trusted comment of a release's signature: what the package is, which the updater holds
+ * the manifest to. The target and architecture are those of this machine, as the app names them.
+ */
+export function releaseComment(version: string): string {
+  const arch = process.arch === 'x64' ? 'x86_64' : process.arch === 'arm64' ? 'aarch64' : process.arch
+  return `timestamp:${Math.floor(Date.now() / 1000)}\tversion:${version} target:linux arch:${arch}`
+}
+
 export function minisignKey(): MinisignKey {
   const { publicKey, privateKey } = crypto.generateKeyPairSync('ed25519')
   const keyId = crypto.randomBytes(8)

@@ -40,6 +40,20 @@ export function placeWindow(title: string, x: number, y: number, width: number, 
   onWindow(title, `w.configure(x=${x}, y=${y}, width=${width}, height=${height})`)
 }
 
+// The window's place and size on the screen, as the X server has them.
+export function windowGeometry(title: string): { x: number; y: number; width: number; height: number } {
+  const [x, y, width, height] = onWindow(
+    title,
+    `g = w.get_geometry()
+p = d.screen().root.translate_coords(w, 0, 0)
+print(p.x, p.y, g.width, g.height)`,
+  )
+    .trim()
+    .split(' ')
+    .map(Number)
+  return { x: x!, y: y!, width: width!, height: height! }
+}
+
 // The whole X screen, the window and the status area included.
 export function screenshot(file: string): void {
   execFileSync('import', ['-display', process.env.DISPLAY ?? '', '-window', 'root', file])

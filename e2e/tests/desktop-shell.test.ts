@@ -4,32 +4,18 @@ import http from 'node:http'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { startDesktop, type Desktop } from '../support/desktop'
-import { navigate, waitForElement } from '../support/desktop_page'
+import { invokeBridge, navigate, waitForElement } from '../support/desktop_page'
 import { artifactsDir } from '../support/paths'
 import { freePort, tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
 import { silentWav } from '../support/wav'
-import { placeWindow, requestClose, screenshot } from '../support/x11'
+import { placeWindow, requestClose, screenshot, windowGeometry } from '../support/x11'
 
 const windowTitle = 'vantix | samples library'
 const pageTitle = 'VANTIX — библиотека сэмплов'
 const operatorEmail = 'legal@vantix.example'
 
-type Answer = { value: unknown } | { error: unknown }
-
-// Calls the bridge from inside the page, as the UI does.
-function invoke(page: Page, name: string, args: Record<string, unknown> = {}): Promise<Answer> {
-  return page.evaluate(
-    async ([n, a]) => {
-      try {
-        return { value: await window.__VANTIX_SHELL__!.invoke(n as string, a as Record<string, unknown>) }
-      } catch (error) {
-        return { error }
-      }
-    },
-    [name, args] as const,
-  )
-}
+const invoke = invokeBridge
 
 async function value(page: Page, name: string, args: Record<string, unknown> = {}): Promise<unknown> {
   const answer = await invoke(page, name, args)
@@ -73,6 +59,8 @@ describe('desktop shell', () => {
         VANTIX_API_ORIGIN: service.origin,
         VANTIX_WEB_ORIGIN: service.origin,
         VANTIX_OPERATOR_EMAIL: operatorEmail,
+        // The sample files are served as the object storage would serve them.
+        VANTIX_STORAGE_ORIGIN: filesOrigin,
         ...(options.pickFolder ? { VANTIX_TEST_DIALOG_FOLDER: options.pickFolder } : {}),
       },
     })
@@ -91,8 +79,7 @@ describe('desktop shell', () => {
       }))
       expect(injected.invoke).toBe('function')
       expect(injected.config).toMatchObject({ apiOrigin: service.origin, webOrigin: service.origin, operatorEmail })
-      expect(await value(desktop.page, 'app|version')).toBe('0.1.0')
-      expect(await value(desktop.page, 'window|outer_size')).toEqual({ width: 1280, height: 800 })
+      expect(windowGeometry(windowTitle)).toMatchObject({ width: 1280, height: 800 })
       await desktop.page.waitForTimeout(1500)
       screenshot(path.join(artifactsDir, 'desktop-shell.png'))
 
@@ -116,7 +103,7 @@ describe('desktop shell', () => {
         ['window|hide', {}, 'window|hide: not allowed for the window "main"'],
         ['clipboard|read_text', {}, 'clipboard|read_text: not allowed for the window "main"'],
         ['clipboard|write_text', { text: 'x' }, 'clipboard|write_text: not allowed for the window "main"'],
-        ['http|fetch', { url: service.origin }, `http|fetch: no address is allowed for the HTTP client: ${service.origin}`],
+        ['http|fetch', { url: service.origin }, 'http|fetch: not allowed for the window "main"'],
         ['fs|read_file', { path: '/etc/passwd' }, `fs|read_file: ${scope}: /etc/passwd`],
         ['fs|write_file', { path: `${elsewhere}.txt`, data: 'aGk=' }, `fs|write_file: ${scope}: ${elsewhere}.txt`],
         ['fs|mkdir', { path: `${cache}/../escape` }, `fs|mkdir: ${scope}: ${cache}/../escape`],
@@ -190,7 +177,7 @@ describe('desktop shell', () => {
       await waitFor(
         'the window to take its new place',
         async () => {
-          size = await value(first.page, 'window|outer_size')
+          size = await first.page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }))
           return (size as { width: number }).width === 900 ? true : undefined
         },
         30_000,
@@ -210,8 +197,7 @@ describe('desktop shell', () => {
 
     const second = await launch({ home })
     try {
-      expect(await value(second.page, 'window|outer_position')).toEqual({ x: 120, y: 64 })
-      expect(await value(second.page, 'window|outer_size')).toEqual({ width: 900, height: 700 })
+      expect(windowGeometry(windowTitle)).toEqual({ x: 120, y: 64, width: 900, height: 700 })
       // The folder picked in the first run is still in the scope.
       await value(second.page, 'fs|mkdir', { path: path.join(picked, 'Pack'), recursive: true })
       expect(fs.existsSync(path.join(picked, 'Pack'))).toBe(true)

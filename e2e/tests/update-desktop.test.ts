@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core'
 import { appAsVersion, copyApp, stopCopies } from '../support/app_copy'
 import { attachWindow, startDesktop, type Desktop } from '../support/desktop'
 import { clickElement, waitForElement, waitInPage } from '../support/desktop_page'
-import { minisignKey } from '../support/minisign'
+import { minisignKey, releaseComment } from '../support/minisign'
 import { artifactsDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -74,7 +74,7 @@ describe('desktop update', () => {
   }
 
   it('shows the new version and restarts into it after "Обновить"', async () => {
-    run = await offer(key.sign(newApp))
+    run = await offer(key.sign(newApp, releaseComment(NEW_VERSION)))
     const { page, endpoint, child } = run.desktop
     await bannerShown(page)
     expect(await textOf(page, '[data-testid="update-version"]')).toBe(NEW_VERSION)
@@ -93,13 +93,14 @@ describe('desktop update', () => {
     const { browser, page: restarted } = await attachWindow(endpoint)
     try {
       await waitInPage(restarted, 'the bridge in the restarted window', () => '__VANTIX_SHELL__' in window)
-      const version = await restarted.evaluate(() =>
-        (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<string> } }).__VANTIX_SHELL__.invoke(
-          'app|version',
+      // The new version runs: the same offer is no longer newer than it.
+      const offered = await restarted.evaluate(() =>
+        (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<unknown> } }).__VANTIX_SHELL__.invoke(
+          'updater|check',
           {},
         ),
       )
-      expect(version).toBe(NEW_VERSION)
+      expect(offered).toBeNull()
       // The new version finds nothing newer, so it offers nothing.
       await waitForElement(restarted, '[data-testid="page-scroll"]')
       expect(await textOf(restarted, BANNER)).toBeNull()
@@ -109,7 +110,7 @@ describe('desktop update', () => {
   })
 
   it('refuses a package whose signature does not match, in red, and keeps the app', async () => {
-    run = await offer(key.sign(Buffer.concat([newApp, Buffer.from('tampered')])))
+    run = await offer(key.sign(Buffer.concat([newApp, Buffer.from('tampered')]), releaseComment(NEW_VERSION)))
     const before = sha256(run.executable)
     const { page, child } = run.desktop
     await bannerShown(page)

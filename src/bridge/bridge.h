@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/address_policy.h"
+
 namespace vantix::bridge {
 
 class WorkerPool;
@@ -47,6 +49,9 @@ struct BridgeSettings {
   // Checked against download_file's `destFolder` when one is given; empty
   // allows every folder.
   PathPolicy dest_folder_policy;
+  // Where download_file and download_to_temp may fetch from; by default
+  // nowhere.
+  AddressPolicy addresses;
 };
 
 class Bridge final {

@@ -5,8 +5,10 @@
 
 #include "audio_metadata/write_audio_metadata.h"
 #include "bridge/command_args.h"
+#include "bridge/file_name_policy.h"
 #include "bridge/path_text.h"
 #include "download_manager/download_commands.h"
+#include "download_manager/sanitize_filename.h"
 
 namespace vantix::bridge {
 namespace {
@@ -21,6 +23,23 @@ Result null_result(const std::expected<void, std::string>& outcome) {
   return Json(nullptr);
 }
 
+std::optional<std::string> name_refused(std::string_view command, const std::string& filename, bool into_downloads) {
+  auto refused = file_name_refusal(download_manager::sanitize_filename(filename), into_downloads);
+  if (!refused) return std::nullopt;
+  return std::string(command) + ": filename refused: " + *refused;
+}
+
+// The download address is checked before anything is written or fetched,
+// and each redirect hop again before its request goes out.
+std::optional<std::string> address_refused(const std::string& url, const CommandContext& context) {
+  if (auto refused = context.settings.addresses.refusal(url)) return "fetch failed: " + *refused;
+  return std::nullopt;
+}
+
+download_manager::AddressCheck hop_check(const CommandContext& context) {
+  return [&policy = context.settings.addresses](const std::string& url) { return policy.refusal(url); };
+}
+
 Result download_file(const Json& json, const CommandContext& context) {
   CommandArgs args("download_file", json);
   auto url = args.required_string("url");
@@ -32,7 +51,10 @@ Result download_file(const Json& json, const CommandContext& context) {
   if (*dest_folder && context.settings.dest_folder_policy) {
     if (auto refused = context.settings.dest_folder_policy(**dest_folder)) return std::unexpected(*refused);
   }
-  return path_result(download_manager::download_file(*url, *filename, *dest_folder, context.stop));
+  if (auto refused = name_refused("download_file", *filename, !*dest_folder)) return std::unexpected(*refused);
+  if (auto refused = address_refused(*url, context)) return std::unexpected(*refused);
+  return path_result(
+      download_manager::download_file(*url, *filename, *dest_folder, context.stop, {}, hop_check(context)));
 }
 
 Result download_to_temp(const Json& json, const CommandContext& context) {
@@ -43,7 +65,10 @@ Result download_to_temp(const Json& json, const CommandContext& context) {
   if (!filename) return std::unexpected(filename.error());
   auto sample_id = args.required_string("sampleId");
   if (!sample_id) return std::unexpected(sample_id.error());
-  return path_result(download_manager::download_to_temp(*url, *filename, *sample_id, context.stop));
+  if (auto refused = name_refused("download_to_temp", *filename, false)) return std::unexpected(*refused);
+  if (auto refused = address_refused(*url, context)) return std::unexpected(*refused);
+  return path_result(
+      download_manager::download_to_temp(*url, *filename, *sample_id, context.stop, {}, hop_check(context)));
 }
 
 Result clear_temp_cache(const Json& json, const CommandContext&) {

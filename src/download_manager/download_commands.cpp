@@ -12,8 +12,6 @@
 namespace vantix::download_manager {
 namespace {
 
-constexpr const char* kTempSamplesFolder = "vantix_samples";
-
 std::filesystem::path default_download_folder() {
   if (auto downloads = platform::downloads_dir()) return *downloads;
   if (auto home = platform::home_dir()) return *home;
@@ -41,42 +39,45 @@ class StagedSink final : public BodySink {
 // Streams `url` into a file beside `target` that takes the final name only
 // once complete; a failed or cancelled transfer leaves nothing behind.
 std::expected<void, std::string> fetch_to(const std::string& url, const std::filesystem::path& target,
-                                          std::stop_token stop, const FetchLimits& limits) {
+                                          std::stop_token stop, const FetchLimits& limits,
+                                          const AddressCheck& allowed) {
   auto staged = files::StagedFile::create(target);
   if (!staged) return std::unexpected("write failed: " + staged.error());
   StagedSink sink(*staged);
-  if (auto fetched = fetch_into(url, sink, std::move(stop), limits); !fetched) return fetched;
+  if (auto fetched = fetch_into(url, sink, std::move(stop), limits, 0, allowed); !fetched) return fetched;
   if (auto committed = staged->commit(); !committed) return std::unexpected("write failed: " + committed.error());
   return {};
 }
 
 }  // namespace
 
-std::filesystem::path temp_samples_dir() { return platform::temp_dir() / kTempSamplesFolder; }
-
 std::expected<std::filesystem::path, std::string> download_file(const std::string& url, const std::string& filename,
                                                                 const std::optional<std::string>& dest_folder,
-                                                                std::stop_token stop, const FetchLimits& limits) {
+                                                                std::stop_token stop, const FetchLimits& limits,
+                                                                const AddressCheck& allowed) {
   std::string name = sanitize_filename(filename);
   std::filesystem::path folder = dest_folder ? std::filesystem::path(*dest_folder) : default_download_folder();
   // An empty destFolder means the current working directory.
   if (auto created = create_folder(folder.empty() ? "." : folder); !created) return std::unexpected(created.error());
   auto target = folder / name;
-  if (auto fetched = fetch_to(url, target, std::move(stop), limits); !fetched) return std::unexpected(fetched.error());
+  if (auto fetched = fetch_to(url, target, std::move(stop), limits, allowed); !fetched)
+    return std::unexpected(fetched.error());
   return target;
 }
 
 std::expected<std::filesystem::path, std::string> download_to_temp(const std::string& url, const std::string& filename,
                                                                    const std::string& sample_id, std::stop_token stop,
-                                                                   const FetchLimits& limits) {
+                                                                   const FetchLimits& limits,
+                                                                   const AddressCheck& allowed) {
   std::string name = sanitize_filename(filename);
-  auto folder = temp_samples_dir();
-  if (auto created = create_folder(folder); !created) return std::unexpected(created.error());
-  auto target = folder / name;
+  auto folder = prepare_temp_samples_dir();
+  if (!folder) return std::unexpected(folder.error());
+  auto target = *folder / name;
   // Only a finished file is ever renamed into place, so any file here is whole.
   std::error_code ignored;
   if (std::filesystem::is_regular_file(target, ignored)) return target;
-  if (auto fetched = fetch_to(url, target, std::move(stop), limits); !fetched) return std::unexpected(fetched.error());
+  if (auto fetched = fetch_to(url, target, std::move(stop), limits, allowed); !fetched)
+    return std::unexpected(fetched.error());
   logging::info("[download_manager] cached {} → \"{}\"", sample_id, target.string());
   return target;
 }

@@ -7,27 +7,28 @@
 #include <string>
 
 #include "download_manager/http_fetch.h"
+#include "download_manager/temp_samples_folder.h"
 
 namespace vantix::download_manager {
-
-// "vantix_samples" in the system's temporary directory.
-std::filesystem::path temp_samples_dir();
 
 // Saves `url` as the cleaned `filename` in `dest_folder` (else Downloads,
 // else home, else "."); returns the saved file's path. The body is streamed
 // to disk; a stall past `limits` or a stop request ends the transfer at once
-// and leaves no partial file.
+// and leaves no partial file. `allowed` vets every address of the redirect
+// chain.
 std::expected<std::filesystem::path, std::string> download_file(const std::string& url, const std::string& filename,
                                                                 const std::optional<std::string>& dest_folder,
                                                                 std::stop_token stop = {},
-                                                                const FetchLimits& limits = {});
+                                                                const FetchLimits& limits = {},
+                                                                const AddressCheck& allowed = {});
 
 // Saves `url` into the temporary samples folder, or returns the file already
 // saved there under the same cleaned name without any request.
 std::expected<std::filesystem::path, std::string> download_to_temp(const std::string& url, const std::string& filename,
                                                                    const std::string& sample_id,
                                                                    std::stop_token stop = {},
-                                                                   const FetchLimits& limits = {});
+                                                                   const FetchLimits& limits = {},
+                                                                   const AddressCheck& allowed = {});
 
 // Removes the temporary samples folder with everything in it.
 std::expected<void, std::string> clear_temp_cache();

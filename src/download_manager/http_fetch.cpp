@@ -36,6 +36,8 @@ struct Transfer {
   Clock::time_point last_byte = Clock::now();
   bool begun = false;
   std::optional<std::string> sink_error;
+  const AddressCheck& allowed;
+  std::optional<std::string> refusal;
 };
 
 std::size_t on_header(char*, std::size_t size, std::size_t count, void* user) {
@@ -62,6 +64,16 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return 0;
   }
   return size * count;
+}
+
+// Runs before every request, the redirected ones included, once libcurl
+// knows where it goes.
+int on_request(void* user, char*, char*, int, int) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  char* url = nullptr;
+  curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &url);
+  transfer.refusal = transfer.allowed(url != nullptr ? url : "");
+  return transfer.refusal ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 void init_curl_once() {
@@ -91,19 +103,24 @@ void configure(CURL* h, const std::string& url, Transfer& transfer, char* error_
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   if (!range.empty()) curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+  if (transfer.allowed) {
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_request);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
+  }
 }
 
 }  // namespace
 
 std::expected<void, std::string> fetch_into(const std::string& url, BodySink& sink, std::stop_token stop,
-                                            const FetchLimits& limits, std::uint64_t resume_from) {
+                                            const FetchLimits& limits, std::uint64_t resume_from,
+                                            const AddressCheck& allowed) {
   init_curl_once();
   if (stop.stop_requested()) return std::unexpected(kCancelled);
   std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!handle || !multi) return std::unexpected(std::string("fetch failed: ") + curl_easy_strerror(CURLE_FAILED_INIT));
 
-  Transfer transfer{handle.get(), sink, Clock::now(), false, std::nullopt};
+  Transfer transfer{handle.get(), sink, Clock::now(), false, std::nullopt, allowed, std::nullopt};
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::string range = resume_from > 0 ? std::to_string(resume_from) + "-" : "";
   configure(handle.get(), url, transfer, error_buffer, limits, range);
@@ -144,6 +161,7 @@ std::expected<void, std::string> fetch_into(const std::string& url, BodySink& si
   }
   const CURLcode result = code.value_or(CURLE_OK);
   std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(result);
+  if (transfer.refusal) return std::unexpected("fetch failed: " + *transfer.refusal);
   if (transfer.sink_error) return std::unexpected("write failed: " + *transfer.sink_error);
   if (result != CURLE_OK && (status == 0 || is_redirect(status))) return std::unexpected("fetch failed: " + detail);
   if (!is_success(status)) return std::unexpected(http_status_text(status));

@@ -5,7 +5,6 @@
 namespace vantix::shell {
 
 inline constexpr char kAppFolderName[] = "vantix";
-inline constexpr char kTempSamplesFolderName[] = "vantix_samples";
 // The download folder last picked through the folder dialog, kept so that it
 // is in the file-system scope from the start of the next run.
 inline constexpr char kDownloadFolderGrantFile[] = "download_folder.json";
@@ -32,7 +31,6 @@ struct AppFolders {
   std::filesystem::path app_cache() const { return cache / kAppFolderName; }
   std::filesystem::path app_data() const { return data / kAppFolderName; }
   std::filesystem::path app_log() const { return app_data() / "logs"; }
-  std::filesystem::path temp_samples() const { return temp / kTempSamplesFolderName; }
   std::filesystem::path download_folder_grant() const { return app_config() / kDownloadFolderGrantFile; }
 };
 

@@ -6,6 +6,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include "download_manager/temp_samples_folder.h"
+#include "shell/app_page.h"
 #include "shell/bridge_script.h"
 #include "shell/facility_registration.h"
 #include "shell/folder_grant.h"
@@ -36,7 +38,8 @@ DesktopShell::DesktopShell(AppContext context, QObject* parent)
       context_(std::move(context)),
       folders_(standard_app_folders()),
       executable_(QCoreApplication::applicationFilePath().toStdString()),
-      commands_(context_.config, scope_, folders_.downloads),
+      places_(scope_, folders_.downloads),
+      commands_(context_.config, scope_, places_),
       profile_(new QWebEngineProfile(kProfileName, this)),
       dialogs_(&window_, scope_, [this](const std::filesystem::path& folder) { keep_download_folder(folder); }),
       updater_(context_.config, executable_) {
@@ -44,6 +47,7 @@ DesktopShell::DesktopShell(AppContext context, QObject* parent)
   register_facilities(facilities_, FacilityServices{
                                        .folders = folders_,
                                        .scope = scope_,
+                                       .places = places_,
                                        .window = window_,
                                        .dialogs = dialogs_,
                                        .updater = updater_,
@@ -53,7 +57,7 @@ DesktopShell::DesktopShell(AppContext context, QObject* parent)
   window_.setWindowIcon(QApplication::windowIcon());
   connect(&window_, &MainWindow::closeRequested, this, [this] {
     save_geometry(window_);
-    remove_temp_samples(folders_);
+    remove_temp_samples();
   });
   load_page();
   window_.show_and_focus();
@@ -64,7 +68,7 @@ DesktopShell::~DesktopShell() = default;
 
 void DesktopShell::build_scope() {
   scope_.allow_folder(folders_.app_cache());
-  scope_.allow_folder(folders_.temp_samples());
+  scope_.allow_folder(download_manager::temp_samples_dir());
   // The download folder the UI remembers from an earlier run was picked
   // through the folder dialog, which kept it here.
   if (auto kept = load_folder_grant(folders_.download_folder_grant())) scope_.allow_folder(*kept);
@@ -77,9 +81,9 @@ void DesktopShell::keep_download_folder(const std::filesystem::path& folder) {
 void DesktopShell::load_page() {
   profile_->installUrlSchemeHandler(kAppScheme, new SchemeHandler(std::move(context_.site), profile_));
   profile_->scripts()->insert(context_.bridge_script);
-  auto* page = new QWebEnginePage(profile_, window_.view());
-  page->setBackgroundColor(kBackground);
   const auto url = entry_url();
+  auto* page = new AppPage(profile_, url, window_.view());
+  page->setBackgroundColor(kBackground);
   shell_channel_ = std::make_unique<ShellChannel>(page, url, commands_, facilities_);
   channel_.registerObject(kChannelObjectName, shell_channel_.get());
   page->setWebChannel(&channel_);
@@ -97,7 +101,7 @@ void DesktopShell::run_startup_hook() {
 
 void DesktopShell::end_application(int status) {
   save_geometry(window_);
-  remove_temp_samples(folders_);
+  remove_temp_samples();
   QApplication::exit(status);
 }
 

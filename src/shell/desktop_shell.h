@@ -17,6 +17,7 @@
 #include "shell/shell_channel.h"
 #include "shell/status_icon.h"
 #include "shell/termination_signal.h"
+#include "shell/user_places.h"
 
 class QWebEngineProfile;
 
@@ -49,6 +50,7 @@ class DesktopShell final : public QObject {
   AppFolders folders_;
   std::filesystem::path executable_;
   FsScope scope_;
+  UserPlaces places_;
   NativeCommands commands_;
   // The page holds the channel: both outlive the window that holds the page.
   QWebChannel channel_;

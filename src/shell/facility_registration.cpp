@@ -99,8 +99,8 @@ void register_facilities(FacilityTable& table, const FacilityServices& services)
       return nullptr;
     });
   });
-  table.add("drag|start_drag", [window](const Json& args) {
-    return on_gui(window, [window, args] { return start_drag(args, window->view()); });
+  table.add("drag|start_drag", [window, places = &services.places](const Json& args) {
+    return on_gui(window, [window, places, args] { return start_drag(args, *places, window->view()); });
   });
   for (auto op : kAppOperations) {
     table.add(name("app", op), [op](const Json&) { return answered(call_app(op)); });

@@ -8,6 +8,7 @@
 #include "shell/facility_table.h"
 #include "shell/fs_scope.h"
 #include "shell/main_window.h"
+#include "shell/user_places.h"
 
 namespace vantix::shell {
 
@@ -15,6 +16,7 @@ namespace vantix::shell {
 struct FacilityServices {
   const AppFolders& folders;
   const FsScope& scope;
+  const UserPlaces& places;
   MainWindow& window;
   facilities::DialogFacility& dialogs;
   facilities::UpdaterFacility& updater;

@@ -51,4 +51,9 @@ std::expected<fs::path, std::string> FsScope::check(const fs::path& path) const 
   return resolved;
 }
 
+bool FsScope::is_root(const fs::path& resolved) const {
+  std::scoped_lock lock(mutex_);
+  return std::ranges::any_of(folders_, [&](const fs::path& folder) { return is_within(folder, resolved); });
+}
+
 }  // namespace vantix::shell

@@ -22,6 +22,9 @@ class FsScope final {
   // The resolved path when it lies in the scope; otherwise the error
   // "path outside the file-system scope: " and the path as given.
   std::expected<std::filesystem::path, std::string> check(const std::filesystem::path& path) const;
+  // Whether `resolved` (as check() gives it) is one of the allowed folders
+  // themselves, or a folder that holds one of them.
+  bool is_root(const std::filesystem::path& resolved) const;
 
  private:
   mutable std::mutex mutex_;

@@ -7,6 +7,6 @@ namespace vantix::shell {
 
 // What closing the window and "Выйти" do; both fail silently.
 void save_geometry(const MainWindow& window);
-void remove_temp_samples(const AppFolders& folders);
+void remove_temp_samples();
 
 }  // namespace vantix::shell

@@ -7,9 +7,19 @@
 
 namespace vantix::shell {
 
-NativeCommands::NativeCommands(const AppConfig& config, const FsScope& scope, const std::filesystem::path& downloads)
-    : scope_(scope) {
-  downloads_.allow_folder(downloads);
+namespace {
+
+// The argument of `key` as a path, when the page gave a string there; the
+// bridge itself refuses anything else.
+std::optional<std::filesystem::path> path_argument(const Json& args, const char* key) {
+  if (!args.is_object() || !args.contains(key) || !args[key].is_string()) return std::nullopt;
+  return std::filesystem::path(args[key].get<std::string>());
+}
+
+}  // namespace
+
+NativeCommands::NativeCommands(const AppConfig& config, const FsScope& scope, const UserPlaces& places)
+    : scope_(scope), places_(places) {
   bridge_ = std::make_unique<bridge::Bridge>(bridge::BridgeSettings{
       .web_origin = config.web_origin,
       .dest_folder_policy = [this](const std::filesystem::path& folder) -> std::optional<std::string> {
@@ -17,6 +27,7 @@ NativeCommands::NativeCommands(const AppConfig& config, const FsScope& scope, co
           return "download_file: destFolder refused: " + allowed.error();
         return std::nullopt;
       },
+      .addresses = bridge::AddressPolicy({config.api_origin, config.storage_origin}),
   });
 }
 
@@ -25,10 +36,12 @@ NativeCommands::~NativeCommands() = default;
 bool NativeCommands::is_command(std::string_view name) { return bridge::Bridge::is_command(name); }
 
 QFuture<Reply> NativeCommands::call(const std::string& name, const Json& args) {
-  if (name == "write_audio_metadata" && args.is_object() && args.contains("filePath") && args["filePath"].is_string()) {
-    const std::filesystem::path file = args["filePath"].get<std::string>();
-    if (auto allowed = scope_.check(file); !allowed && !downloads_.check(file))
-      return answered(std::unexpected("write_audio_metadata: filePath refused: " + allowed.error()));
+  for (const auto& [command, key] : {std::pair{"write_audio_metadata", "filePath"}, {"reveal_in_folder", "path"}}) {
+    if (name != command) continue;
+    if (auto path = path_argument(args, key)) {
+      if (auto allowed = places_.check(*path); !allowed)
+        return answered(std::unexpected(name + ": " + key + " refused: " + allowed.error()));
+    }
   }
   auto promise = std::make_shared<QPromise<Reply>>();
   auto future = promise->future();

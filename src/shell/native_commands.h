@@ -9,6 +9,7 @@
 #include "shell/app_config.h"
 #include "shell/fs_scope.h"
 #include "shell/reply.h"
+#include "shell/user_places.h"
 
 namespace vantix::bridge {
 class Bridge;
@@ -17,13 +18,14 @@ class Bridge;
 namespace vantix::shell {
 
 // The five native commands, run by the core's bridge on its own workers.
-// The page hosts an outside script, so the paths it gives are held to where
-// it may write: download_file's destFolder to the file-system scope (absent
-// or null still means the Downloads folder), write_audio_metadata's filePath
-// to that scope or the Downloads folder.
+// The page hosts an outside script, so what it gives is held to what the UI
+// needs: download addresses to the service's API and storage origins,
+// download_file's destFolder to the file-system scope (absent or null still
+// means the Downloads folder), write_audio_metadata's filePath and
+// reveal_in_folder's path to the user places.
 class NativeCommands final {
  public:
-  NativeCommands(const AppConfig& config, const FsScope& scope, const std::filesystem::path& downloads);
+  NativeCommands(const AppConfig& config, const FsScope& scope, const UserPlaces& places);
   NativeCommands(const NativeCommands&) = delete;
   NativeCommands& operator=(const NativeCommands&) = delete;
   ~NativeCommands();
@@ -33,7 +35,7 @@ class NativeCommands final {
 
  private:
   const FsScope& scope_;
-  FsScope downloads_;
+  const UserPlaces& places_;
   std::unique_ptr<bridge::Bridge> bridge_;
 };
 

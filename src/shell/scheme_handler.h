@@ -8,11 +8,17 @@ namespace vantix::shell {
 
 inline constexpr char kAppScheme[] = "vantix";
 inline constexpr char kAppOrigin[] = "vantix://localhost";
+// The analytics counter's frame, an origin of its own beside the UI's: the
+// counter's outside script runs there, out of reach of the bridge.
+inline constexpr char kAnalyticsHost[] = "analytics";
+inline constexpr char kAnalyticsOrigin[] = "vantix://analytics";
+inline constexpr char kAnalyticsPage[] = "/analytics-frame.html";
 
 // Registers the app scheme; must run before the QApplication exists.
 void register_app_scheme();
 
-// Serves the packed UI under vantix://localhost/.
+// Serves the packed UI under vantix://localhost/, and under
+// vantix://analytics/ the analytics frame's page alone.
 class SchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
   Q_DISABLE_COPY(SchemeHandler)

@@ -119,7 +119,7 @@ TEST_F(BridgeTest, DestructionCancelsAStalledDownloadWithoutWaitingForTheServer)
   testing::LocalHttpServer server;
   std::future<Result> pending;
   {
-    Bridge quitting({.web_origin = "", .dest_folder_policy = {}});
+    Bridge quitting({.web_origin = "", .dest_folder_policy = {}, .addresses = AddressPolicy({server.origin()})});
     pending = quitting.invoke("download_to_temp",
                               {{"url", server.url("/stall-body")}, {"filename", "a.wav"}, {"sampleId", "s-1"}});
     server.wait_for_request();
@@ -128,6 +128,75 @@ TEST_F(BridgeTest, DestructionCancelsAStalledDownloadWithoutWaitingForTheServer)
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "download cancelled");
   EXPECT_TRUE(std::filesystem::is_empty(download_manager::temp_samples_dir()));
+}
+
+TEST(BridgeDownloads, FetchOnlyFromTheServiceOriginsAtEveryHop) {
+  testing::ScopedEnvironment env;
+  testing::LocalHttpServer server;
+  Bridge bridge({.web_origin = "", .dest_folder_policy = {}, .addresses = AddressPolicy({server.origin()})});
+  const auto folder = (env.root() / "Pack").string();
+  // The same server under another name is another origin.
+  const auto elsewhere = "http://localhost" + server.origin().substr(server.origin().rfind(':'));
+  const std::string off = "fetch failed: not an address of the service: ";
+  struct Case {
+    std::string url;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {server.url("/kick.wav"), std::nullopt},
+      {server.url("/moved"), std::nullopt},
+      {elsewhere + "/kick.wav", off + elsewhere},
+      {server.url("/away"), off + elsewhere},
+      {"file:///etc/passwd", "fetch failed: not a valid address"},
+  };
+  for (const auto& command : {"download_file", "download_to_temp"}) {
+    for (const auto& c : cases) {
+      const Json args = {{"url", c.url}, {"filename", "kick.wav"}, {"destFolder", folder}, {"sampleId", "1"}};
+      std::filesystem::remove_all(env.root() / "Pack");
+      std::filesystem::remove_all(env.root() / "tmp" / "vantix_samples");
+      auto result = bridge.invoke(command, args).get();
+      if (c.error) {
+        ASSERT_FALSE(result) << command << " " << c.url;
+        EXPECT_EQ(result.error(), *c.error) << command;
+      } else {
+        ASSERT_TRUE(result) << command << " " << c.url << ": " << result.error();
+      }
+    }
+  }
+  // Per command: kick, moved and its hop, away but not its hop.
+  EXPECT_EQ(server.requests(), 8);
+}
+
+TEST(BridgeDownloads, RefuseNamesThatMustNotBeWritten) {
+  testing::ScopedEnvironment env;
+  testing::LocalHttpServer server;
+  Bridge bridge({.web_origin = "", .dest_folder_policy = {}, .addresses = AddressPolicy({server.origin()})});
+  struct Case {
+    const char* command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"download_file",
+       {{"url", server.url("/kick.wav")}, {"filename", ".profile"}},
+       "download_file: filename refused: a hidden file in the Downloads folder"},
+      {"download_file",
+       {{"url", server.url("/kick.wav")}, {"filename", " run.sh "}, {"destFolder", nullptr}},
+       "download_file: filename refused: not an audio file name for the Downloads folder: run.sh"},
+      {"download_file",
+       {{"url", server.url("/kick.wav")}, {"filename", std::string(300, 'k')}, {"destFolder", env.root().string()}},
+       "download_file: filename refused: longer than 255 bytes"},
+      {"download_to_temp",
+       {{"url", server.url("/kick.wav")}, {"filename", std::string("a\0.wav", 6)}, {"sampleId", "1"}},
+       "download_to_temp: filename refused: a control character in the name"},
+  };
+  for (const auto& c : cases) {
+    auto result = bridge.invoke(c.command, c.args).get();
+    ASSERT_FALSE(result) << c.args.dump();
+    EXPECT_EQ(result.error(), c.error);
+  }
+  EXPECT_EQ(server.requests(), 0);
+  EXPECT_FALSE(std::filesystem::exists(env.home() / "Downloads" / ".profile"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace vantix::testing {
 
 // A loopback server on a free port, answering a fixed set of sample routes:
-// /kick.wav (200), /moved (302 to /kick.wav), /forbidden (403), /missing
+// /kick.wav (200), /moved (302 to /kick.wav), /away (302 to /kick.wav under
+// the host name "localhost", another origin), /forbidden (403), /missing
 // (404), /dropped (connection closed in the middle of the body), /stall (no
 // answer at all) and /stall-body (headers and 100 bytes, then nothing); the
 // stalled answers hang until the server goes away.
@@ -28,6 +29,10 @@ class LocalHttpServer final {
     server_.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.set_redirect("/kick.wav");
+    });
+    server_.Get("/away", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.set_redirect("http://localhost:" + std::to_string(port_) + "/kick.wav");
     });
     server_.Get("/forbidden", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
@@ -79,7 +84,8 @@ class LocalHttpServer final {
     while (requests_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string url(const std::string& path) const { return origin() + path; }
   int requests() const { return requests_; }
 
  private:

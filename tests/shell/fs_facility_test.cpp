@@ -43,8 +43,36 @@ TEST_F(FsFacilityTest, WritesReadsAndListsInsideTheScope) {
   ASSERT_TRUE(entries);
   EXPECT_EQ(entries->size(), 3u);
 
-  EXPECT_EQ(call("remove", {{"path", in("pack")}, {"recursive", true}}), Json(nullptr));
+  for (const auto& name : {"pack/icon.png", "pack/readme.txt", "pack/sub", "pack"})
+    EXPECT_EQ(call("remove", {{"path", in(name)}}), Json(nullptr)) << name;
   EXPECT_FALSE(fs::exists(in("pack")));
+}
+
+TEST_F(FsFacilityTest, RemovesNeitherATreeNorAFolderOfTheScope) {
+  fs::create_directories(in("pack/sub"));
+  std::ofstream(in("pack/sub/kick.wav")) << "RIFF";
+  fs::create_directories(temp.path() / "scope" / "inner");
+  scope.allow_folder(temp.path() / "scope" / "inner");
+  const std::string root = "fs|remove: a folder of the file-system scope itself is never removed: ";
+  struct Case {
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"path", in("pack")}, {"recursive", true}}, "fs|remove: recursive removal is not allowed"},
+      {{{"path", in("pack/sub/kick.wav")}, {"recursive", true}}, "fs|remove: recursive removal is not allowed"},
+      {{{"path", in("")}}, root + in("")},
+      {{{"path", in("pack/..")}}, root + in("pack/..")},
+      {{{"path", in("inner")}}, root + in("inner")},
+      {{{"path", in("pack")}}, "fs|remove failed: Directory not empty"},
+  };
+  for (const auto& c : cases) {
+    auto reply = call("remove", c.args);
+    ASSERT_FALSE(reply) << c.args.dump();
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_TRUE(fs::exists(in("pack/sub/kick.wav")));
+  EXPECT_TRUE(fs::exists(in("inner")));
 }
 
 TEST_F(FsFacilityTest, RefusesEveryOperationOutsideTheScope) {

@@ -1,4 +1,5 @@
 #include "shell/updater/minisign.h"
+#include "shell/updater/signed_release.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -96,6 +97,61 @@ TEST(Minisign, RejectsWhatWasNotSignedByTheConfiguredKey) {
     auto verified = verify_minisign(c.data, c.signature, c.key);
     ASSERT_FALSE(verified) << c.name;
     EXPECT_EQ(verified.error(), c.error) << c.name;
+  }
+}
+
+TEST(Minisign, GivesTheTrustedComment) {
+  const Signer signer;
+  EXPECT_EQ(verify_minisign("bytes", signer.sign("bytes", true, "version:0.2.0\ttarget:linux"), signer.public_key()),
+            "version:0.2.0\ttarget:linux");
+}
+
+TEST(SignedRelease, InstallsOnlyANewerVersionSignedForThisPlatform) {
+  const Signer signer;
+  const std::string package = "new executable bytes";
+  const OfferedRelease offered{.version = "0.2.0", .target = "linux", .arch = "x86_64", .running_version = "0.1.0"};
+  auto tampered = signer.sign(package, true, "timestamp:1 version:0.1.5 target:linux arch:x86_64");
+  tampered.replace(tampered.find("version:0.1.5"), 13, "version:0.2.0");
+  const std::string failed = "signature verification failed: ";
+  struct Case {
+    std::string name;
+    std::string signature;
+    OfferedRelease offered;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {"as signed", signer.sign(package, true, "timestamp:1\tfile:vantix\tversion:0.2.0 target:linux arch:x86_64"),
+       offered, std::nullopt},
+      {"legacy form", signer.sign(package, false, "version:0.2.0 target:linux arch:x86_64"), offered, std::nullopt},
+      {"rollback: an older build offered as newer",
+       signer.sign(package, true, "version:0.1.5 target:linux arch:x86_64"), offered,
+       failed + "signed for version 0.1.5, offered for 0.2.0"},
+      {"rollback: signed and offered as older",
+       signer.sign(package, true, "version:0.0.9 target:linux arch:x86_64"),
+       {.version = "0.0.9", .target = "linux", .arch = "x86_64", .running_version = "0.1.0"},
+       failed + "version 0.0.9 is not newer than the running 0.1.0"},
+      {"the running version again",
+       signer.sign(package, true, "version:0.1.0 target:linux arch:x86_64"),
+       {.version = "0.1.0", .target = "linux", .arch = "x86_64", .running_version = "0.1.0"},
+       failed + "version 0.1.0 is not newer than the running 0.1.0"},
+      {"another target", signer.sign(package, true, "version:0.2.0 target:darwin arch:x86_64"), offered,
+       failed + "signed for target darwin, offered for linux"},
+      {"another arch", signer.sign(package, true, "version:0.2.0 target:linux arch:aarch64"), offered,
+       failed + "signed for arch aarch64, offered for x86_64"},
+      {"no version", signer.sign(package, true, "timestamp:1 file:vantix"), offered,
+       failed + "the trusted comment names no version"},
+      {"tampered comment", tampered, offered, failed + "the trusted comment was altered"},
+      {"changed package", signer.sign(package + "!", true, "version:0.2.0 target:linux arch:x86_64"), offered,
+       failed + "the signature does not match the file"},
+  };
+  for (const auto& c : cases) {
+    auto verified = verify_release(package, c.signature, signer.public_key(), c.offered);
+    if (c.error) {
+      ASSERT_FALSE(verified) << c.name;
+      EXPECT_EQ(verified.error(), *c.error) << c.name;
+    } else {
+      EXPECT_TRUE(verified) << c.name << ": " << verified.error();
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 import { createApp } from 'vue'
 import { createPinia } from 'pinia'
 import App from './App.vue'
+import { isDesktop } from '@/api/desktop'
+import { startDesktopCounter } from './analytics/desktop_counter'
+import { config } from './config'
 import { navigationEffects } from './navigation_effects'
 import { createAppRouter } from './router'
 import './styles.css'
@@ -9,3 +12,4 @@ const app = createApp(App)
 app.use(createPinia())
 app.use(createAppRouter(navigationEffects))
 app.mount('#app')
+if (isDesktop && config.analyticsCounterId) startDesktopCounter(config.analyticsCounterId)

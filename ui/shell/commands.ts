@@ -10,11 +10,6 @@ export function downloadToTemp(args: { url: string; filename: string; sampleId: 
   return invoke<string>('download_to_temp', args)
 }
 
-/** Empties the temporary samples folder. */
-export async function clearTempCache(): Promise<void> {
-  await invoke('clear_temp_cache')
-}
-
 /** Shows the file selected in the system file manager. */
 export async function revealInFolder(path: string): Promise<void> {
   await invoke('reveal_in_folder', { path })

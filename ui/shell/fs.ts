@@ -1,23 +1,7 @@
 import { invoke } from './bridge'
 
-// Every path must lie in the file-system scope: the app's cache and data folders, the temporary
-// samples folder, and the download folder picked through the folder dialog.
-
-export interface FileInfo {
-  isFile: boolean
-  isDirectory: boolean
-  isSymlink: boolean
-  size: number
-  /** Last modification, milliseconds since 1970-01-01 UTC. */
-  mtime: number
-}
-
-export interface DirEntry {
-  name: string
-  isFile: boolean
-  isDirectory: boolean
-  isSymlink: boolean
-}
+// Every path must lie in the file-system scope: the app's cache folder, the temporary samples
+// folder, and the download folder picked through the folder dialog.
 
 function toBase64(bytes: Uint8Array): string {
   let text = ''
@@ -40,39 +24,15 @@ export async function mkdir(path: string, options: { recursive?: boolean } = {})
   await invoke('fs|mkdir', { path, recursive: options.recursive ?? false })
 }
 
-/** Creates an empty file, or empties an existing one. */
-export async function create(path: string): Promise<void> {
-  await invoke('fs|create', { path })
-}
-
-export function readDir(path: string): Promise<DirEntry[]> {
-  return invoke<DirEntry[]>('fs|read_dir', { path })
-}
-
 export async function readFile(path: string): Promise<Uint8Array> {
   return fromBase64(await invoke<string>('fs|read_file', { path }))
-}
-
-export function readTextFile(path: string): Promise<string> {
-  return invoke<string>('fs|read_text_file', { path })
-}
-
-export function readTextFileLines(path: string): Promise<string[]> {
-  return invoke<string[]>('fs|read_text_file_lines', { path })
 }
 
 export async function writeFile(path: string, bytes: Uint8Array, options: { append?: boolean } = {}): Promise<void> {
   await invoke('fs|write_file', { path, data: toBase64(bytes), append: options.append ?? false })
 }
 
-export function writeTextFile(path: string, text: string, options: { append?: boolean } = {}): Promise<void> {
-  return writeFile(path, new TextEncoder().encode(text), options)
-}
-
-export async function remove(path: string, options: { recursive?: boolean } = {}): Promise<void> {
-  await invoke('fs|remove', { path, recursive: options.recursive ?? false })
-}
-
-export function stat(path: string): Promise<FileInfo> {
-  return invoke<FileInfo>('fs|stat', { path })
+/** Removes one file or one empty folder; the shell removes no folder tree. */
+export async function remove(path: string): Promise<void> {
+  await invoke('fs|remove', { path })
 }

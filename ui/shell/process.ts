@@ -4,8 +4,3 @@ import { invoke } from './bridge'
 export async function relaunch(): Promise<void> {
   await invoke('process|restart')
 }
-
-/** Ends the application with `code`. */
-export async function exit(code = 0): Promise<void> {
-  await invoke('process|exit', { code })
-}

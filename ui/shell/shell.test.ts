@@ -47,6 +47,6 @@ describe('pickFolder', () => {
   it('asks for one folder and gives null when cancelled', async () => {
     const calls = installBridge(() => null)
     expect(await pickFolder()).toBeNull()
-    expect(calls).toEqual([['dialog|open', { directory: true, multiple: false, title: undefined }]])
+    expect(calls).toEqual([['dialog|open', { directory: true, multiple: false }]])
   })
 })

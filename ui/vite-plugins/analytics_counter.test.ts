@@ -1,6 +1,6 @@
 // @vitest-environment-options { "settings": { "handleDisabledFileLoadingAsSuccess": true } }
 import { afterEach, describe, expect, it } from 'vitest'
-import { DEFAULT_PIXEL_URL, DEFAULT_SCRIPT_URL, counterScript, counterTags } from './analytics_counter'
+import { DEFAULT_PIXEL_URL, DEFAULT_SCRIPT_URL, analyticsFramePage, counterScript, counterTags } from './analytics_counter'
 
 const settings = (fields: { counterId?: string; siteVerification?: string } = {}) => ({
   counterId: '',
@@ -85,5 +85,44 @@ describe('counterScript', () => {
     window.__VANTIX_CONFIG__ = { analyticsCounterId: configured }
     runSnippet('987654')
     expect(counter()!.a[0][0]).toBe(used)
+  })
+})
+
+describe('analyticsFramePage', () => {
+  const app = 'vantix://localhost'
+  const frameScript = () => /<script>([\s\S]*)<\/script>/.exec(analyticsFramePage(settings()))![1]
+
+  afterEach(() => {
+    delete (window as unknown as { ym?: unknown }).ym
+    document.head.innerHTML = ''
+    history.replaceState(null, '', '/')
+  })
+
+  function openFrame(query: Record<string, string>) {
+    history.replaceState(null, '', `/analytics-frame.html?${new URLSearchParams(query)}`)
+    new Function(frameScript())()
+  }
+
+  // One frame per test file: its message listener stays on the window.
+  it("reports the page it is told of, then takes goals from its parent at the app's origin only", () => {
+    openFrame({ id: '987654', app, url: 'vantix://localhost/samples', referrer: '' })
+    expect([...counter()!.a[0]]).toEqual([
+      987654,
+      'init',
+      expect.objectContaining({ url: 'vantix://localhost/samples', referrer: '', webvisor: true, trackLinks: true }),
+    ])
+    expect([...document.querySelectorAll('script')].map((s) => s.src)).toEqual([`${DEFAULT_SCRIPT_URL}?id=987654`])
+
+    const message = (origin: string, data: unknown) =>
+      window.dispatchEvent(new MessageEvent('message', { data, origin, source: window.parent }))
+    message(app, { goal: 'spring_visit' })
+    message('https://elsewhere.example', { goal: 'forged' })
+    message(app, { goal: 7 })
+    expect(counter()!.a.slice(1).map((call) => [...call])).toEqual([[987654, 'reachGoal', 'spring_visit']])
+  })
+
+  it('does nothing without a counter or the app origin', () => {
+    openFrame({ app })
+    expect(counter()).toBeUndefined()
   })
 })

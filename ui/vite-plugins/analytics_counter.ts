@@ -1,4 +1,5 @@
 import type { HtmlTagDescriptor, Plugin } from 'vite'
+import { ANALYTICS_FRAME_PATH } from '../app/analytics/analytics_frame.ts'
 
 export interface AnalyticsCounterSettings {
   /** The counter's number; empty leaves the counter out of the page. */
@@ -16,15 +17,9 @@ function escapeAttribute(value: string): string {
   return value.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
 }
 
-/**
- * The counter's set-up, run by the entry page before the interface starts. The desktop host
- * may name another counter at run time through its injected configuration.
- */
-export function counterScript(settings: AnalyticsCounterSettings): string {
-  return `(function (w, d, scriptUrl, buildId) {
-  var configured = (w.__VANTIX_CONFIG__ || {}).analyticsCounterId;
-  var id = Number(/^[0-9]+$/.test(configured || '') ? configured : buildId);
-  w.ym = w.ym || function () { (w.ym.a = w.ym.a || []).push(arguments); };
+/** The counter's stand-by `ym` and its script tag, for a counter number held in `id`. */
+function counterLoader(): string {
+  return `w.ym = w.ym || function () { (w.ym.a = w.ym.a || []).push(arguments); };
   w.ym.l = Date.now();
   var src = scriptUrl + '?id=' + id;
   var present = Array.prototype.some.call(d.scripts, function (s) { return s.src === src; });
@@ -33,18 +28,60 @@ export function counterScript(settings: AnalyticsCounterSettings): string {
     tag.async = true;
     tag.src = src;
     d.head.appendChild(tag);
-  }
-  w.ym(id, 'init', {
+  }`
+}
+
+/** The counter's init call, reporting the page at `url` reached from `referrer` (script expressions). */
+function counterInit(referrer: string, url: string): string {
+  return `w.ym(id, 'init', {
     ssr: true,
     webvisor: true,
     clickmap: true,
     ecommerce: 'dataLayer',
-    referrer: d.referrer,
-    url: w.location.href,
+    referrer: ${referrer},
+    url: ${url},
     accurateTrackBounce: true,
     trackLinks: true
-  });
+  });`
+}
+
+/**
+ * The counter's set-up, run by the entry page before the interface starts. The desktop host
+ * may name another counter at run time through its injected configuration.
+ */
+export function counterScript(settings: AnalyticsCounterSettings): string {
+  return `(function (w, d, scriptUrl, buildId) {
+  var configured = (w.__VANTIX_CONFIG__ || {}).analyticsCounterId;
+  var id = Number(/^[0-9]+$/.test(configured || '') ? configured : buildId);
+  ${counterLoader()}
+  ${counterInit('d.referrer', 'w.location.href')}
 })(window, document, ${JSON.stringify(settings.scriptUrl)}, ${JSON.stringify(settings.counterId)});`
+}
+
+/**
+ * The page of the desktop app's analytics frame. The desktop window holds the bridge, so the
+ * counter's outside script runs here instead, in a frame of another origin: the frame's address
+ * carries the counter number, the app's origin and the page reported, and the app then posts it
+ * the goals it reaches. It takes messages from its parent at the app's origin only.
+ */
+export function analyticsFramePage(settings: AnalyticsCounterSettings): string {
+  return `<!doctype html>
+<html><head><meta charset="UTF-8" /><title>analytics</title></head><body><script>
+(function (w, d, scriptUrl) {
+  var params = new URLSearchParams(w.location.search);
+  var id = Number(params.get('id'));
+  var app = params.get('app');
+  if (!id || !app) return;
+  ${counterLoader()}
+  ${counterInit("params.get('referrer') || ''", "params.get('url') || ''")}
+  w.addEventListener('message', function (event) {
+    if (event.source !== w.parent || event.origin !== app) return;
+    var goal = event.data && event.data.goal;
+    if (typeof goal === 'string') w.ym(id, 'reachGoal', goal);
+  });
+})(window, document, ${JSON.stringify(settings.scriptUrl)});
+</script></body></html>
+`
 }
 
 /** The tags the entry page carries for the configured counter; none when nothing is configured. */
@@ -73,7 +110,10 @@ export function settingsFromEnv(env: Record<string, string | undefined>): Analyt
   }
 }
 
-/** Adds the analytics counter, its pixel and the site-verification tag to the entry page. */
+/**
+ * Adds the analytics counter, its pixel and the site-verification tag to the entry page, and the
+ * desktop app's analytics frame beside it.
+ */
 export function analyticsCounter(): Plugin {
   let settings = settingsFromEnv({})
   return {
@@ -82,5 +122,8 @@ export function analyticsCounter(): Plugin {
       settings = settingsFromEnv(resolved.env)
     },
     transformIndexHtml: () => counterTags(settings),
+    generateBundle() {
+      this.emitFile({ type: 'asset', fileName: ANALYTICS_FRAME_PATH.slice(1), source: analyticsFramePage(settings) })
+    },
   }
 }

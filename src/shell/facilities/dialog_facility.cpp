@@ -10,6 +10,8 @@
 namespace vantix::shell::facilities {
 namespace {
 
+constexpr char kDownloadFolderTitle[] = "Папка для скачивания";
+
 QString qt(const std::optional<std::string>& text) { return text ? QString::fromStdString(*text) : QString(); }
 
 // "Audio (*.wav *.mp3);;Images (*.png)" from [{name, extensions}].
@@ -39,45 +41,32 @@ Reply DialogFacility::call(std::string_view operation, const Json& args) const {
   return std::unexpected("dialog|" + std::string(operation) + ": not supported by this shell");
 }
 
+// The page only ever picks its download folder, and a picked folder joins the
+// scope for good: so the dialog is the app's own, titled by the app, and a
+// page cannot present it as something else or use it to pick other files.
 Reply DialogFacility::open(const Json& args) const {
   const FacilityArgs reader("dialog|open", args);
   auto directory = reader.flag("directory", false);
   auto multiple = reader.flag("multiple", false);
-  auto title = reader.optional_string("title");
-  auto start = reader.optional_string("defaultPath");
   if (!directory) return std::unexpected(directory.error());
   if (!multiple) return std::unexpected(multiple.error());
-  if (!title) return std::unexpected(title.error());
-  if (!start) return std::unexpected(start.error());
-
-  if (*directory) {
-    QString folder;
-    if (auto seam = process_env(kTestDialogFolderEnv)) {
-      folder = QString::fromStdString(*seam);
-    } else {
-      folder = QFileDialog::getExistingDirectory(parent_, qt(*title), qt(*start));
-    }
-    if (folder.isEmpty()) return nullptr;
-    const std::filesystem::path picked = folder.toStdString();
-    scope_.allow_folder(picked);
-    folder_picked_(picked);
-    return *multiple ? Json::array({picked.string()}) : Json(picked.string());
+  if (!*directory || *multiple) return std::unexpected(std::string("dialog|open: only one folder is picked here"));
+  for (const char* key : {"title", "defaultPath", "filters"}) {
+    if (args.is_object() && args.contains(key) && !args[key].is_null())
+      return std::unexpected("dialog|open: the folder picker takes no \"" + std::string(key) + "\"");
   }
 
-  QStringList files;
-  if (*multiple) {
-    files = QFileDialog::getOpenFileNames(parent_, qt(*title), qt(*start), name_filters(args));
-  } else if (auto file = QFileDialog::getOpenFileName(parent_, qt(*title), qt(*start), name_filters(args));
-             !file.isEmpty()) {
-    files << file;
+  QString folder;
+  if (auto seam = process_env(kTestDialogFolderEnv)) {
+    folder = QString::fromStdString(*seam);
+  } else {
+    folder = QFileDialog::getExistingDirectory(parent_, kDownloadFolderTitle);
   }
-  if (files.isEmpty()) return nullptr;
-  Json picked = Json::array();
-  for (const auto& file : files) {
-    scope_.allow_file(file.toStdString());
-    picked.push_back(file.toStdString());
-  }
-  return *multiple ? picked : picked.front();
+  if (folder.isEmpty()) return nullptr;
+  const std::filesystem::path picked = folder.toStdString();
+  scope_.allow_folder(picked);
+  folder_picked_(picked);
+  return picked.string();
 }
 
 Reply DialogFacility::save(const Json& args) const {

@@ -14,9 +14,10 @@ namespace vantix::shell::facilities {
 // showing a dialog (end-to-end tests drive the download folder with it).
 inline constexpr char kTestDialogFolderEnv[] = "VANTIX_TEST_DIALOG_FOLDER";
 
-// The native dialogs: open (files or a folder), save, ask, confirm, message.
-// What the user picks joins the file-system scope at once; a picked folder is
-// also handed to `folder_picked` so that it can be kept for later runs.
+// The native dialogs: open (the download folder), save, ask, confirm,
+// message. What the user picks joins the file-system scope at once; a picked
+// folder is also handed to `folder_picked` so that it can be kept for later
+// runs.
 class DialogFacility final {
  public:
   DialogFacility(QWidget* parent, FsScope& scope, std::function<void(const std::filesystem::path&)> folder_picked);

@@ -21,13 +21,21 @@ constexpr char kCall[] = "drag|start_drag";
 
 }  // namespace
 
-Reply start_drag(const Json& args, QWidget* source) {
+Reply start_drag(const Json& args, const UserPlaces& places, QWidget* source) {
   const FacilityArgs reader(kCall, args);
   auto items = reader.strings("items");
   auto icon = reader.optional_string("icon");
   if (!items) return std::unexpected(items.error());
   if (!icon) return std::unexpected(icon.error());
   if (items->empty()) return std::unexpected(std::string(kCall) + ": no files to drag");
+  for (const auto& path : *items) {
+    if (auto allowed = places.check(path); !allowed)
+      return std::unexpected(std::string(kCall) + ": " + allowed.error());
+  }
+  if (*icon) {
+    if (auto allowed = places.check(**icon); !allowed)
+      return std::unexpected(std::string(kCall) + ": icon: " + allowed.error());
+  }
 
   QList<QUrl> urls;
   for (const auto& item : *items) {

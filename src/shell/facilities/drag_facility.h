@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "shell/reply.h"
+#include "shell/user_places.h"
 
 namespace vantix::shell::facilities {
 
@@ -11,7 +12,9 @@ namespace vantix::shell::facilities {
 // ends. The page asks only after its own drag sequence has fetched the file,
 // so the button may be up by then: a drag started without a pressed button
 // would never end, so that case is refused instead and the page falls back to
-// revealing the file. Main thread only (run through a queued call).
-Reply start_drag(const Json& args, QWidget* source);
+// revealing the file. The files and the icon must lie in `places`: a page
+// script must not hand the user's keys to whatever the pointer drops on.
+// Main thread only (run through a queued call).
+Reply start_drag(const Json& args, const UserPlaces& places, QWidget* source);
 
 }  // namespace vantix::shell::facilities

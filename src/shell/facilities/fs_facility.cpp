@@ -110,15 +110,14 @@ Reply read_text_file_lines(const FacilityArgs& args, const fs::path& path) {
   return lines;
 }
 
+// One file or one empty folder at a time: a page script must not be able to
+// wipe a folder tree, least of all the user's download folder.
 Reply remove(const FacilityArgs& args, const fs::path& path) {
   auto recursive = args.flag("recursive", false);
   if (!recursive) return std::unexpected(recursive.error());
+  if (*recursive) return std::unexpected(args.call() + ": recursive removal is not allowed");
   std::error_code error;
-  if (*recursive) {
-    if (fs::remove_all(path, error) == 0 && !error) error = std::make_error_code(std::errc::no_such_file_or_directory);
-  } else if (!fs::remove(path, error) && !error) {
-    error = std::make_error_code(std::errc::no_such_file_or_directory);
-  }
+  if (!fs::remove(path, error) && !error) error = std::make_error_code(std::errc::no_such_file_or_directory);
   if (error) return std::unexpected(failed(args, error));
   return nullptr;
 }
@@ -188,6 +187,8 @@ Reply call_fs(std::string_view operation, const Json& args, const FsScope& scope
   if (!path) return std::unexpected(path.error());
   auto scoped = scope.check(*path);
   if (!scoped) return std::unexpected(call + ": " + scoped.error());
+  if (operation == "remove" && scope.is_root(*scoped))
+    return std::unexpected(call + ": a folder of the file-system scope itself is never removed: " + *path);
   return found->handler(reader, *scoped);
 }
 

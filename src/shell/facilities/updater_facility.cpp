@@ -8,7 +8,7 @@
 #include "shell/facility_table.h"
 #include "shell/platform/system_names.h"
 #include "shell/platform/update_install.h"
-#include "shell/updater/minisign.h"
+#include "shell/updater/signed_release.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -97,8 +97,12 @@ QFuture<Reply> UpdaterFacility::download(const std::string& call, const Json& ar
         if (!fetched) return std::unexpected(fetched.error());
         if (!*fetched) return std::unexpected(call + " failed: the update address answered with no content");
         const auto& bytes = **fetched;
-        auto verified = updater::verify_minisign(std::string_view(bytes.constData(), bytes.size()), release->signature,
-                                                 config_.updater_pubkey);
+        auto verified = updater::verify_release(std::string_view(bytes.constData(), bytes.size()), release->signature,
+                                                config_.updater_pubkey,
+                                                {.version = release->version,
+                                                 .target = platform::update_target(),
+                                                 .arch = platform::arch_name(),
+                                                 .running_version = kAppVersion});
         if (!verified) return std::unexpected(call + ": " + verified.error());
         std::scoped_lock lock(mutex_);
         package_ = bytes;

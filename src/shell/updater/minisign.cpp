@@ -58,8 +58,8 @@ bool verify(std::string_view signature, std::string_view message, const unsigned
 
 }  // namespace
 
-std::expected<void, std::string> verify_minisign(std::string_view data, std::string_view signature,
-                                                 std::string_view public_key) {
+std::expected<std::string, std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                                        std::string_view public_key) {
   if (sodium_init() < 0) return failure("libsodium unavailable");
   if (trim(public_key).empty()) return failure("no public key configured");
 
@@ -91,9 +91,10 @@ std::expected<void, std::string> verify_minisign(std::string_view data, std::str
   }
   if (!verify(signature_bytes, message, key_bytes)) return failure("the signature does not match the file");
 
-  const std::string signed_comment = std::string(signature_bytes) + lines[2].substr(kTrusted.size());
-  if (!verify(*global, signed_comment, key_bytes)) return failure("the trusted comment was altered");
-  return {};
+  const std::string comment = lines[2].substr(kTrusted.size());
+  if (!verify(*global, std::string(signature_bytes) + comment, key_bytes))
+    return failure("the trusted comment was altered");
+  return comment;
 }
 
 }  // namespace vantix::shell::updater
