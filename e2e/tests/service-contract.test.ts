@@ -146,6 +146,28 @@ describe('reference service contract', () => {
     expect(problems).toEqual([])
   })
 
+  it('answers the administrators\' sample operations as the contract says', async () => {
+    const admin = (await signIn('admin')).access_token
+    const user = (await signIn('user')).access_token
+    const me = (await call('GET', '/api/v1/users/me', { token: user })).body
+    const [first, second] = (await call('GET', '/api/v1/samples', { token: admin, query: 'limit=2' })).body.items
+    const tags = (await call('GET', '/api/v1/admin/tags', { token: admin, query: 'limit=2' })).body.items
+    const path = { sample_id: first.id }
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}', {
+      token: admin,
+      path,
+      body: { title: 'Contract_Sample', description: null, sample_type: 'loop', tag_ids: tags.map((t: { id: number }) => t.id), bpm: 120, key: 'Am' },
+    })
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}', { token: admin, path, body: { sample_type: 'drone' } })
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}', { token: user, path, body: { title: 'x' } })
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}', { token: admin, path: { sample_id: 'missing' }, body: { title: 'x' } })
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}/author', { token: admin, path, body: { user_id: me.id } })
+    await call('PATCH', '/api/v1/admin/samples/{sample_id}/author', { token: admin, path, body: { user_id: 'nobody' } })
+    await call('DELETE', '/api/v1/admin/samples/{sample_id}', { token: admin, path: { sample_id: second.id } })
+    await call('DELETE', '/api/v1/admin/samples/{sample_id}', { token: admin, path: { sample_id: second.id } })
+    expect(problems).toEqual([])
+  })
+
   it('answers the administrators\' statistics operations as the contract says', async () => {
     const admin = (await signIn('admin')).access_token
     const user = (await signIn('user')).access_token

@@ -77,6 +77,11 @@ void tag_statistics(http::Context&, const Request&, Response&);
 void list_users(http::Context&, const Request&, Response&);
 void update_user(http::Context&, const Request&, Response&);
 
+// admin_samples.cpp
+void admin_update_sample(http::Context&, const Request&, Response&);
+void admin_delete_sample(http::Context&, const Request&, Response&);
+void admin_change_sample_author(http::Context&, const Request&, Response&);
+
 // admin_stats.cpp
 void favorite_stats(http::Context&, const Request&, Response&);
 void download_stats(http::Context&, const Request&, Response&);

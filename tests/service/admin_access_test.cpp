@@ -12,8 +12,9 @@ struct Route {
 };
 
 // Every administrator route, each with a body that an administrator would have changed something with.
-std::vector<Route> admin_routes(const std::string& user_id, std::int64_t tag_id) {
+std::vector<Route> admin_routes(const std::string& user_id, std::int64_t tag_id, const std::string& sample_id) {
   const auto tag = "/api/v1/admin/tags/" + std::to_string(tag_id);
+  const auto sample = "/api/v1/admin/samples/" + sample_id;
   return {
       {"GET", "/api/v1/admin/tags", ""},
       {"POST", "/api/v1/admin/tags", R"({"name": "Refused", "category": "other"})"},
@@ -23,6 +24,9 @@ std::vector<Route> admin_routes(const std::string& user_id, std::int64_t tag_id)
       {"DELETE", tag, ""},
       {"GET", "/api/v1/admin/users", ""},
       {"PATCH", "/api/v1/admin/users/" + user_id, R"({"role": "admin"})"},
+      {"PATCH", sample, R"({"title": "Refused"})"},
+      {"DELETE", sample, ""},
+      {"PATCH", sample + "/author", R"({"user_id": ")" + user_id + R"("})"},
       {"GET", "/api/v1/admin/stats/favorites", ""},
       {"GET", "/api/v1/admin/stats/downloads", ""},
       {"GET", "/api/v1/admin/stats/search", ""},
@@ -37,6 +41,7 @@ std::vector<Route> admin_routes(const std::string& user_id, std::int64_t tag_id)
 TEST_F(AdminAccess, OnlyAdministratorsPassAndRefusalsChangeNothing) {
   const auto user_id = get("/api/v1/users/me", sign_in("user")).body["id"].get<std::string>();
   const auto tag = get("/api/v1/tags?limit=1").body["items"][0];
+  const auto sample = first_sample();
   struct Caller {
     std::string role;
     std::string token;
@@ -50,7 +55,7 @@ TEST_F(AdminAccess, OnlyAdministratorsPassAndRefusalsChangeNothing) {
       {"moderator", sign_in("moderator"), 403, "Administrators only"},
       {"partner", sign_in("partner"), 403, "Administrators only"},
   };
-  for (const auto& route : admin_routes(user_id, tag["id"])) {
+  for (const auto& route : admin_routes(user_id, tag["id"], sample["id"])) {
     for (const auto& caller : callers) {
       const auto answer = send(route.method, route.path, route.body, caller.token);
       EXPECT_EQ(answer.status, caller.status) << route.method << " " << route.path << " as " << caller.role;
@@ -60,9 +65,11 @@ TEST_F(AdminAccess, OnlyAdministratorsPassAndRefusalsChangeNothing) {
   const auto admin = sign_in("admin");
   EXPECT_EQ(get("/api/v1/tags/batch?ids=" + std::to_string(tag["id"].get<int>())).body["items"][0], tag);
   EXPECT_EQ(get("/api/v1/users/me", sign_in("user")).body["role"], "user");
+  const auto unchanged = get("/api/v1/samples/" + sample["id"].get<std::string>()).body;
+  EXPECT_EQ(unchanged["title"], sample["title"]);
   EXPECT_EQ(get("/api/v1/admin/tags?q=Refused", admin).body["total"], 0);
   EXPECT_EQ(get("/api/v1/admin/telegram-daily-stats/config", admin).status, 404);
-  for (const auto& route : admin_routes(user_id, tag["id"])) {
+  for (const auto& route : admin_routes(user_id, tag["id"], sample["id"])) {
     if (route.method != "GET" || route.path.ends_with("/config")) continue;
     EXPECT_EQ(get(route.path, admin).status, 200) << route.path;
   }

@@ -85,7 +85,8 @@ TEST_F(AdminStats, GranularityAndPeriodShapeTheSeries) {
     EXPECT_EQ(sum(series), total) << granularity;  // the same events, grouped otherwise
     EXPECT_EQ(series["granularity"], granularity);
   }
-  for (const auto& week : stats("downloads", "granularity=week")["items"]) {
+  const auto weeks = stats("downloads", "granularity=week");
+  for (const auto& week : weeks["items"]) {
     const auto start = parse_utc(week["period_start"].get<std::string>());
     ASSERT_TRUE(start);
     EXPECT_EQ((*start / 86400 + 4) % 7, 1) << week;  // a Monday

@@ -97,7 +97,9 @@ TEST_F(AdminTags, StatisticsCountPublicAndAllSamplesAndSortAndFilter) {
   for (std::size_t i = 1; i < by_name.size(); ++i) {
     EXPECT_LE(by_name[i - 1]["name"].get<std::string>(), by_name[i]["name"].get<std::string>());
   }
-  for (const auto& row : statistics("category=mood&limit=100")["items"]) EXPECT_EQ(row["category"], "mood");
+  const auto moods = statistics("category=mood&limit=100");
+  EXPECT_FALSE(moods["items"].empty());
+  for (const auto& row : moods["items"]) EXPECT_EQ(row["category"], "mood");
 
   const auto unused = send("POST", "/api/v1/admin/tags", R"({"name": "Nobody Uses", "category": "other"})", admin_);
   const auto unused_rows = statistics("max_approved=0&limit=100");
