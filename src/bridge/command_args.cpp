@@ -26,4 +26,14 @@ std::expected<std::optional<std::string>, std::string> CommandArgs::optional_str
   return found->get<std::string>();
 }
 
+std::expected<std::optional<std::uint64_t>, std::string> CommandArgs::optional_size(std::string_view key) const {
+  if (auto checked = check_object(); !checked) return std::unexpected(checked.error());
+  if (args_.is_null()) return std::nullopt;
+  auto found = args_.find(key);
+  if (found == args_.end() || found->is_null()) return std::nullopt;
+  if (!found->is_number_unsigned())
+    return std::unexpected(command_ + ": argument \"" + std::string(key) + "\" must be a whole number of 0 or more");
+  return found->get<std::uint64_t>();
+}
+
 }  // namespace vantix::bridge

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,6 +20,8 @@ class CommandArgs final {
   std::expected<std::string, std::string> required_string(std::string_view key) const;
   // Absent or null gives std::nullopt.
   std::expected<std::optional<std::string>, std::string> optional_string(std::string_view key) const;
+  // A whole number of zero or more; absent or null gives std::nullopt.
+  std::expected<std::optional<std::uint64_t>, std::string> optional_size(std::string_view key) const;
 
  private:
   std::string command_;

@@ -1,6 +1,8 @@
 #include "bridge/command_table.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "audio_metadata/write_audio_metadata.h"
@@ -40,6 +42,10 @@ download_manager::AddressCheck hop_check(const CommandContext& context) {
   return [&policy = context.settings.addresses](const std::string& url) { return policy.refusal(url); };
 }
 
+bool is_sha256_hex(const std::string& text) {
+  return text.size() == 64 && std::ranges::all_of(text, [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
 Result download_file(const Json& json, const CommandContext& context) {
   CommandArgs args("download_file", json);
   auto url = args.required_string("url");
@@ -48,13 +54,20 @@ Result download_file(const Json& json, const CommandContext& context) {
   if (!filename) return std::unexpected(filename.error());
   auto dest_folder = args.optional_string("destFolder");
   if (!dest_folder) return std::unexpected(dest_folder.error());
+  auto expected_size = args.optional_size("expectedSize");
+  if (!expected_size) return std::unexpected(expected_size.error());
+  auto sha256 = args.optional_string("sha256");
+  if (!sha256) return std::unexpected(sha256.error());
+  if (*sha256 && !is_sha256_hex(**sha256)) {
+    return std::unexpected("download_file: argument \"sha256\" must be 64 hexadecimal digits");
+  }
   if (*dest_folder && context.settings.dest_folder_policy) {
     if (auto refused = context.settings.dest_folder_policy(**dest_folder)) return std::unexpected(*refused);
   }
   if (auto refused = name_refused("download_file", *filename, !*dest_folder)) return std::unexpected(*refused);
   if (auto refused = address_refused(*url, context)) return std::unexpected(*refused);
-  return path_result(
-      download_manager::download_file(*url, *filename, *dest_folder, context.stop, {}, hop_check(context)));
+  return path_result(download_manager::download_file(*url, *filename, *dest_folder, {*expected_size, *sha256},
+                                                     context.stop, {}, hop_check(context)));
 }
 
 Result download_to_temp(const Json& json, const CommandContext& context) {

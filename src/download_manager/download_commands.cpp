@@ -2,9 +2,8 @@
 
 #include <system_error>
 
-#include "download_manager/http_fetch.h"
 #include "download_manager/sanitize_filename.h"
-#include "files/staged_file.h"
+#include "download_manager/verified_download.h"
 #include "logging/logger.h"
 #include "platform/file_reveal.h"
 #include "platform/standard_folders.h"
@@ -25,43 +24,23 @@ std::expected<void, std::string> create_folder(const std::filesystem::path& fold
   return {};
 }
 
-// Appends the body to a staged file as it arrives.
-class StagedSink final : public BodySink {
- public:
-  explicit StagedSink(files::StagedFile& file) : file_(file) {}
-  std::expected<void, std::string> begin(bool) override { return {}; }
-  std::expected<void, std::string> write(std::string_view bytes) override { return file_.write(bytes); }
-
- private:
-  files::StagedFile& file_;
-};
-
-// Streams `url` into a file beside `target` that takes the final name only
-// once complete; a failed or cancelled transfer leaves nothing behind.
-std::expected<void, std::string> fetch_to(const std::string& url, const std::filesystem::path& target,
-                                          std::stop_token stop, const FetchLimits& limits,
-                                          const AddressCheck& allowed) {
-  auto staged = files::StagedFile::create(target);
-  if (!staged) return std::unexpected("write failed: " + staged.error());
-  StagedSink sink(*staged);
-  if (auto fetched = fetch_into(url, sink, std::move(stop), limits, 0, allowed); !fetched) return fetched;
-  if (auto committed = staged->commit(); !committed) return std::unexpected("write failed: " + committed.error());
-  return {};
-}
-
 }  // namespace
 
 std::expected<std::filesystem::path, std::string> download_file(const std::string& url, const std::string& filename,
                                                                 const std::optional<std::string>& dest_folder,
-                                                                std::stop_token stop, const FetchLimits& limits,
+                                                                const ExpectedFile& expected, std::stop_token stop,
+                                                                const FetchLimits& limits,
                                                                 const AddressCheck& allowed) {
   std::string name = sanitize_filename(filename);
   std::filesystem::path folder = dest_folder ? std::filesystem::path(*dest_folder) : default_download_folder();
   // An empty destFolder means the current working directory.
   if (auto created = create_folder(folder.empty() ? "." : folder); !created) return std::unexpected(created.error());
   auto target = folder / name;
-  if (auto fetched = fetch_to(url, target, std::move(stop), limits, allowed); !fetched)
+  // The very file is already there: nothing to fetch.
+  if (holds_expected(target, expected)) return target;
+  if (auto fetched = fetch_verified(url, target, expected, std::move(stop), limits, allowed); !fetched) {
     return std::unexpected(fetched.error());
+  }
   return target;
 }
 
@@ -76,8 +55,9 @@ std::expected<std::filesystem::path, std::string> download_to_temp(const std::st
   // Only a finished file is ever renamed into place, so any file here is whole.
   std::error_code ignored;
   if (std::filesystem::is_regular_file(target, ignored)) return target;
-  if (auto fetched = fetch_to(url, target, std::move(stop), limits, allowed); !fetched)
+  if (auto fetched = fetch_verified(url, target, {}, std::move(stop), limits, allowed); !fetched) {
     return std::unexpected(fetched.error());
+  }
   logging::info("[download_manager] cached {} → \"{}\"", sample_id, target.string());
   return target;
 }

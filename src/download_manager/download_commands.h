@@ -8,16 +8,20 @@
 
 #include "download_manager/http_fetch.h"
 #include "download_manager/temp_samples_folder.h"
+#include "download_manager/verified_download.h"
 
 namespace vantix::download_manager {
 
 // Saves `url` as the cleaned `filename` in `dest_folder` (else Downloads,
 // else home, else "."); returns the saved file's path. The body is streamed
-// to disk; a stall past `limits` or a stop request ends the transfer at once
-// and leaves no partial file. `allowed` vets every address of the redirect
-// chain.
+// to disk; a stall past `limits` or a stop request ends the transfer.
+// `allowed` vets every address of the redirect chain. A file already there
+// that matches `expected` is kept without any request; with a hash expected,
+// a broken transfer is continued by the next call and the file is verified
+// before it takes its name (see fetch_verified).
 std::expected<std::filesystem::path, std::string> download_file(const std::string& url, const std::string& filename,
                                                                 const std::optional<std::string>& dest_folder,
+                                                                const ExpectedFile& expected = {},
                                                                 std::stop_token stop = {},
                                                                 const FetchLimits& limits = {},
                                                                 const AddressCheck& allowed = {});

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <stop_token>
 #include <thread>
 
 #include "captured_log.h"
+#include "download_manager/sha256.h"
 #include "local_http_server.h"
 #include "scoped_environment.h"
 #include "test_files.h"
@@ -108,7 +110,7 @@ TEST_F(DownloadCommandsTest, AStalledServerEndsTheDownloadWithItsReason) {
       {"/stall-body", "read bytes failed: no data from the server for 0.3 s"},
   };
   for (const auto& c : cases) {
-    auto result = download_file(server.url(c.path), "a.wav", folder.string(), {}, limits);
+    auto result = download_file(server.url(c.path), "a.wav", folder.string(), {}, {}, limits);
     ASSERT_FALSE(result) << c.path;
     EXPECT_EQ(result.error(), c.error);
     auto temp = download_to_temp(server.url(c.path), "a.wav", "s-1", {}, limits);
@@ -125,7 +127,7 @@ TEST_F(DownloadCommandsTest, AStopEndsAStalledDownloadAndRemovesItsFile) {
   auto folder = env.root() / "out";
   std::stop_source stop;
   auto pending = std::async(std::launch::async, [&] {
-    return download_file(server.url("/stall-body"), "a.wav", folder.string(), stop.get_token());
+    return download_file(server.url("/stall-body"), "a.wav", folder.string(), {}, stop.get_token());
   });
   server.wait_for_request();
   stop.request_stop();
@@ -133,6 +135,94 @@ TEST_F(DownloadCommandsTest, AStopEndsAStalledDownloadAndRemovesItsFile) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "download cancelled");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+}
+
+std::string sha256_of(std::string_view bytes) {
+  Sha256 hash;
+  hash.update(bytes);
+  return hash.hex_digest();
+}
+
+ExpectedFile big_file() {
+  const std::string body = testing::LocalHttpServer::big_body();
+  return {body.size(), sha256_of(body)};
+}
+
+// The app killed in the middle of a download leaves its partial file; the
+// next download of the same file asks only for the rest and ends verified.
+TEST_F(DownloadCommandsTest, ADownloadKilledMidwayResumesWithARangeAndEndsVerified) {
+  auto folder = env.root() / "out";
+  std::filesystem::create_directories(folder);
+  const auto target = folder / "big.wav";
+  ::testing::FLAGS_gtest_death_test_style = "fast";  // the child must write into this test's folder
+  EXPECT_EXIT(
+      {
+        std::thread([&] {
+          (void)download_file(server.url("/big-hangs"), "big.wav", folder.string(), big_file());
+        }).detach();
+        auto held = [&] {
+          std::error_code missing;
+          auto size = std::filesystem::file_size(partial_path(target), missing);
+          return missing ? 0 : size;
+        };
+        while (held() < testing::LocalHttpServer::kBigHangsAfter) std::this_thread::yield();
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_EQ(std::filesystem::file_size(partial_path(target)), testing::LocalHttpServer::kBigHangsAfter);
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  auto resumed = download_file(server.url("/big-hangs"), "big.wav", folder.string(), big_file());
+  ASSERT_TRUE(resumed) << resumed.error();
+  EXPECT_EQ(server.last_range(), "bytes=" + std::to_string(testing::LocalHttpServer::kBigHangsAfter) + "-");
+  EXPECT_EQ(read_bytes(target), testing::LocalHttpServer::big_body());
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"big.wav"});
+}
+
+// A file that is not what the service announced never takes the final name,
+// and no partial file is kept to be continued.
+TEST_F(DownloadCommandsTest, AFileThatDiffersFromWhatWasAnnouncedFailsVerification) {
+  auto folder = env.root() / "out";
+  const std::string body = testing::LocalHttpServer::big_body();
+  std::string corrupted = body;
+  corrupted[1000] ^= 1;
+  struct Case {
+    const char* name;
+    ExpectedFile expected;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"one byte differs",
+       {body.size(), sha256_of(corrupted)},
+       "verification failed: SHA-256 is " + sha256_of(body) + ", expected " + sha256_of(corrupted)},
+      {"size differs", {body.size() + 1, std::nullopt}, "verification failed: got 262144 bytes, expected 262145"},
+  };
+  for (const auto& c : cases) {
+    auto result = download_file(server.url("/big"), "big.wav", folder.string(), c.expected);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// The same file already in the folder is the download; a file of that name
+// and size with other bytes is replaced.
+TEST_F(DownloadCommandsTest, TheSameFileAlreadyThereIsKeptWithoutARequest) {
+  auto folder = env.root() / "out";
+  std::filesystem::create_directories(folder);
+  const std::string body = testing::LocalHttpServer::big_body();
+  testing::write_bytes(folder / "big.wav", body);
+  auto kept = download_file(server.url("/big"), "big.wav", folder.string(), big_file());
+  ASSERT_TRUE(kept) << kept.error();
+  EXPECT_EQ(server.requests(), 0);
+
+  std::string other = body;
+  other[0] ^= 1;
+  testing::write_bytes(folder / "big.wav", other);
+  auto replaced = download_file(server.url("/big"), "big.wav", folder.string(), big_file());
+  ASSERT_TRUE(replaced) << replaced.error();
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(read_bytes(folder / "big.wav"), body);
 }
 
 TEST_F(DownloadCommandsTest, WriteFailureKeepsTheEarlierFileWhole) {

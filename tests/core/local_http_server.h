@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace vantix::testing {
@@ -15,11 +17,20 @@ namespace vantix::testing {
 // /kick.wav (200), /moved (302 to /kick.wav), /away (302 to /kick.wav under
 // the host name "localhost", another origin), /forbidden (403), /missing
 // (404), /dropped (connection closed in the middle of the body), /stall (no
-// answer at all) and /stall-body (headers and 100 bytes, then nothing); the
-// stalled answers hang until the server goes away.
+// answer at all) and /stall-body (headers and 100 bytes, then nothing);
+// /big (kBigBody, ranges honoured) and /big-hangs (the same, except that an
+// answer from the start hangs after kBigHangsAfter bytes). Hanging answers
+// hang until the server goes away.
 class LocalHttpServer final {
  public:
   static constexpr const char* kBody = "RIFF-pretend-sample-bytes";
+  static constexpr std::size_t kBigHangsAfter = 64 * 1024;
+
+  static std::string big_body() {
+    std::string body(256 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131) % 251);
+    return body;
+  }
 
   LocalHttpServer() {
     server_.Get("/kick.wav", [this](const httplib::Request&, httplib::Response& res) {
@@ -63,6 +74,28 @@ class LocalHttpServer final {
         return false;
       });
     });
+    for (const char* path : {"/big", "/big-hangs"}) {
+      const bool hangs = std::string_view(path) == "/big-hangs";
+      server_.Get(path, [this, hangs](const httplib::Request& req, httplib::Response& res) {
+        ++requests_;
+        const bool ranged = req.has_header("Range");
+        {
+          std::lock_guard lock(mutex_);
+          last_range_ = req.get_header_value("Range");
+        }
+        res.set_content_provider(
+            big_.size(), "audio/wav",
+            [this, hangs, ranged](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+              if (hangs && !ranged && offset >= kBigHangsAfter) {
+                hang();
+                return false;
+              }
+              std::size_t end = offset + std::min<std::size_t>(length, 16 * 1024);
+              if (hangs && !ranged) end = std::min(end, kBigHangsAfter);
+              return sink.write(big_.data() + offset, end - offset);
+            });
+      });
+    }
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -87,6 +120,11 @@ class LocalHttpServer final {
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string url(const std::string& path) const { return origin() + path; }
   int requests() const { return requests_; }
+  // The Range header of the last /big or /big-hangs request ("" for none).
+  std::string last_range() {
+    std::lock_guard lock(mutex_);
+    return last_range_;
+  }
 
  private:
   void hang() {
@@ -98,6 +136,8 @@ class LocalHttpServer final {
   std::mutex mutex_;
   std::condition_variable closed_;
   bool closing_ = false;
+  const std::string big_ = big_body();
+  std::string last_range_;
   int port_ = 0;
   std::atomic<int> requests_{0};
   std::thread thread_;
