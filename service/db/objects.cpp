@@ -1,5 +1,7 @@
 #include "service/db/objects.h"
 
+#include "service/db/object_digests.h"
+
 namespace vantix::service::db {
 namespace {
 
@@ -11,6 +13,8 @@ constexpr char kFind[] = "SELECT key, content_type, size, owner_id, created_at F
 }  // namespace
 
 std::expected<void, std::string> put_object(Database& db, const ObjectRow& object) {
+  // New bytes under the key: the old digest no longer holds.
+  if (auto forgotten = forget_object_digest(db, object.key); !forgotten) return forgotten;
   auto q = db.query(kPut);
   q.bind(":key", object.key)
       .bind(":content_type", object.content_type)

@@ -197,6 +197,13 @@ CREATE TABLE IF NOT EXISTS objects (
   created_at TEXT NOT NULL
 );
 
+-- Length and SHA-256 of stored objects, which clients verify downloads against.
+CREATE TABLE IF NOT EXISTS object_digests (
+  key TEXT PRIMARY KEY,
+  size INTEGER NOT NULL,
+  sha256 TEXT NOT NULL
+);
+
 -- Small named settings (the daily statistics configuration).
 CREATE TABLE IF NOT EXISTS settings (
   name TEXT PRIMARY KEY,

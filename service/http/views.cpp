@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "service/storage/object_digest.h"
 #include "service/storage/signed_address.h"
 
 namespace vantix::service::http {
@@ -42,6 +43,10 @@ nlohmann::json Views::sample(const db::SampleRow& s) const {
                         {"processing_status", s.processing_status},
                         {"created_at", s.created_at}};
   if (s.filename) out["filename"] = *s.filename;
+  if (auto digest = storage::object_digest(ctx_.db, ctx_.storage_dir, s.file_path)) {
+    out["file_size"] = digest->size;
+    out["sha256"] = digest->sha256;
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "service/db/objects.h"
 #include "service/http/reply.h"
 #include "service/routes/handlers.h"
+#include "service/storage/object_digest.h"
 #include "service/storage/object_store.h"
 #include "service/storage/signed_address.h"
 #include "service/time_text.h"
@@ -71,6 +72,9 @@ void put_object(http::Context& ctx, const Request& req, Response& res) {
   if (auto ok = db::put_object(
           ctx.db, {key, content_type, static_cast<std::int64_t>(req.body.size()), std::nullopt, iso8601(ctx.now())});
       !ok) {
+    return http::reply_error(res, 500, "Cannot store the file");
+  }
+  if (auto ok = storage::record_digest(ctx.db, key, req.body); !ok) {
     return http::reply_error(res, 500, "Cannot store the file");
   }
   http::reply_json(res, 200, {{"object_key", key}, {"size", req.body.size()}});

@@ -18,6 +18,7 @@
 #include "service/seed/audio_encoding.h"
 #include "service/seed/cover_image.h"
 #include "service/seed/demo_statistics.h"
+#include "service/storage/object_digest.h"
 #include "service/storage/object_store.h"
 #include "service/time_text.h"
 
@@ -474,7 +475,12 @@ class Seeder {
   std::expected<void, std::string> store(const std::string& key, const std::string& bytes, const char* content_type,
                                          const std::optional<std::string>& owner) {
     if (auto ok = storage::write_object(storage_dir_, key, bytes); !ok) return ok;
-    return db::put_object(db_, {key, content_type, static_cast<std::int64_t>(bytes.size()), owner, iso8601(now_)});
+    if (auto ok =
+            db::put_object(db_, {key, content_type, static_cast<std::int64_t>(bytes.size()), owner, iso8601(now_)});
+        !ok) {
+      return ok;
+    }
+    return storage::record_digest(db_, key, bytes);
   }
 
   db::Database& db_;

@@ -98,6 +98,25 @@ TEST_F(Files, DownloadAddressRedirectsToTheFileAndIsRecorded) {
   EXPECT_EQ(get(tampered).body["detail"], "Invalid signature");
 }
 
+// Clients verify a download against the record's size and SHA-256, and
+// continue a broken one with a Range request through the download address.
+TEST_F(Files, SampleRecordsCarryTheFileSizeAndHashAndDownloadsResume) {
+  const auto token = new_user_token("resumer");
+  for (const auto& sample : get("/api/v1/samples?limit=5").body["items"]) {
+    const auto bytes = stored_bytes(sample["file_path"]);
+    EXPECT_EQ(sample["file_size"], bytes.size());
+    EXPECT_EQ(sample["sha256"], security::sha256_hex(bytes));
+  }
+  const auto sample = first_sample();
+  const auto bytes = stored_bytes(sample["file_path"]);
+  const auto answer = get("/api/v1/samples/" + sample["id"].get<std::string>() + "/download", token);
+  auto client = service_->client();
+  client.set_follow_location(true);
+  const auto rest = client.Get(local_path(answer.body["download_url"]).c_str(), {{"Range", "bytes=1000-"}});
+  ASSERT_EQ(rest->status, 206);
+  EXPECT_EQ(rest->body, bytes.substr(1000));
+}
+
 std::string gated_sample(const std::string& pack_query) {
   const auto pack = ServiceTest::get("/api/v1/sample-packs?q=" + pack_query).body["items"][0];
   return ServiceTest::first_sample("/api/v1/samples?limit=1&pack_id=" + pack["id"].get<std::string>())["id"];

@@ -1,15 +1,16 @@
 import { downloadFile, downloadToTemp } from '@/shell/commands'
 import { pickFolder } from '@/shell/dialog'
 import { mkdir, remove, writeFile } from '@/shell/fs'
+import type { AnnouncedFile } from '@/stores/download_item'
 import type { FileAdapter } from './file_adapter'
 
 export class DesktopFileAdapter implements FileAdapter {
   // Temporary copies made this run, by sample.
   private readonly tempFiles = new Map<string, string>()
 
-  async saveFile(url: string, filename: string, folder?: string | null): Promise<string | null> {
+  async saveFile(url: string, filename: string, folder?: string | null, announced: AnnouncedFile = {}): Promise<string | null> {
     try {
-      return await downloadFile({ url, filename, destFolder: folder ?? null })
+      return await downloadFile({ url, filename, destFolder: folder ?? null, ...announced })
     } catch (error) {
       console.error('[download] download_file failed:', error)
       return null

@@ -1,7 +1,16 @@
 import { invoke } from './bridge'
 
-/** Saves `url` as `filename` in `destFolder` (null: the Downloads folder); resolves with the saved path. */
-export function downloadFile(args: { url: string; filename: string; destFolder: string | null }): Promise<string> {
+/**
+ * Saves `url` as `filename` in `destFolder` (null: the Downloads folder); resolves with the saved path. With the
+ * announced size and SHA-256 the file is verified, a broken download resumed, and a matching file already there kept.
+ */
+export function downloadFile(args: {
+  url: string
+  filename: string
+  destFolder: string | null
+  expectedSize?: number
+  sha256?: string
+}): Promise<string> {
   return invoke<string>('download_file', args)
 }
 

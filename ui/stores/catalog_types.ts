@@ -25,6 +25,9 @@ export interface Sample {
   stream_url?: string
   file_path?: string
   filename?: string
+  /** The audio file's length in bytes and SHA-256, when the service knows them. */
+  file_size?: number
+  sha256?: string
   sample_pack?: SamplePackSummary | null
   tags?: Tag[]
   is_favorite?: boolean

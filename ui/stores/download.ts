@@ -153,7 +153,10 @@ export const useDownloadStore = defineStore('download', () => {
         const target = `${folder}/${packFolderName(item.packTitle)}`
         await adapter.createDir(target)
         await writeReadmeOnce(target, item.packTitle)
-        const savedPath = await adapter.saveFile(url, item.filename, target)
+        const savedPath = await adapter.saveFile(url, item.filename, target, {
+          expectedSize: item.expectedSize,
+          sha256: item.sha256,
+        })
         if (!savedPath) return fail(item, 'Ошибка сохранения файла')
         item.savedPath = savedPath
         try {

@@ -13,10 +13,24 @@ export interface DownloadItem {
   addedAt: number
   error?: string
   savedPath?: string
+  /** What the service announced of the file, for the native side to verify and resume against. */
+  expectedSize?: number
+  sha256?: string
 }
 
 // What a caller hands to `enqueue`; the store fills in the rest.
-export type NewDownloadItem = Pick<DownloadItem, 'id' | 'sampleId' | 'packId' | 'packTitle' | 'title' | 'filename'>
+export type NewDownloadItem = Pick<DownloadItem, 'id' | 'sampleId' | 'packId' | 'packTitle' | 'title' | 'filename'> &
+  AnnouncedFile
+
+export type AnnouncedFile = Pick<DownloadItem, 'expectedSize' | 'sha256'>
+
+/** The size and hash a sample record announces, leaving out what it does not. */
+export function announcedFile(sample: { file_size?: number; sha256?: string }): AnnouncedFile {
+  const announced: AnnouncedFile = {}
+  if (typeof sample.file_size === 'number') announced.expectedSize = sample.file_size
+  if (typeof sample.sha256 === 'string') announced.sha256 = sample.sha256
+  return announced
+}
 
 export type PackDownloadStatus = 'none' | 'done' | 'downloading' | 'queued' | 'partial'
 

@@ -1,6 +1,6 @@
 import { computed, ref, toValue, type MaybeRefOrGetter } from 'vue'
 import { useDownloadStore } from '@/stores/download'
-import { downloadItemId } from '@/stores/download_item'
+import { announcedFile, downloadItemId } from '@/stores/download_item'
 import type { SamplePack } from '@/stores/catalog_types'
 import { extensionOf, FALLBACK_PACK_FOLDER } from '@/adapters/file_names'
 import { collectPackSamples } from './pack_samples'
@@ -27,7 +27,15 @@ export function usePackDownload(pack: MaybeRefOrGetter<SamplePack | null>) {
         samples.map((sample, index) => {
           const title = sample.title || `sample-${index + 1}`
           const filename = `${title}.${extensionOf(sample.file_path)}`
-          return { id: downloadItemId(current.id, sample.id), sampleId: sample.id, packId: current.id, packTitle, title, filename }
+          return {
+            id: downloadItemId(current.id, sample.id),
+            sampleId: sample.id,
+            packId: current.id,
+            packTitle,
+            title,
+            filename,
+            ...announcedFile(sample),
+          }
         }),
       )
     } catch (error) {
