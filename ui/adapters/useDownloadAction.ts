@@ -10,10 +10,11 @@ export function useDownloadAction() {
   const downloads = useDownloadStore()
   const samples = useSampleStore()
 
-  function downloadSample(sample: Sample): void {
+  /** Resolves once the browser download has ended; on the desktop, once the sample is queued. */
+  async function downloadSample(sample: Sample): Promise<void> {
     const title = sample.title ?? ''
     if (!isDesktop) {
-      void samples.requestDownload(sample.id, title)
+      await samples.requestDownload(sample.id, title)
       return
     }
     const packId = sample.sample_pack?.id || FALLBACK_PACK_ID

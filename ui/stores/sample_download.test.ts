@@ -83,6 +83,26 @@ describe('downloadSample', () => {
   })
 })
 
+describe('one browser download per sample', () => {
+  it('refuses a bare 403 with "Download not allowed" and runs no second download while one runs', async () => {
+    const store = useStore()
+    api.GET.mockResolvedValueOnce({ error: undefined, response: new Response(null, { status: 403 }) })
+    expect(await store.downloadSample('s1', 'Kick')).toBeUndefined()
+    expect(store.downloadGateError).toEqual({ code: 'forbidden', message: 'Download not allowed' })
+
+    let release: (file: Response) => void = () => undefined
+    fileFetch.mockImplementationOnce(() => new Promise<Response>((resolve) => (release = resolve)))
+    const first = store.downloadSample('s1', 'Kick')
+    await vi.waitFor(() => expect(fileFetch).toHaveBeenCalledTimes(1))
+    expect(store.isDownloading('s1')).toBe(true)
+    expect(await store.downloadSample('s1', 'Kick')).toBeUndefined()
+    release(new Response('RIFF', { status: 200 }))
+    expect(await first).toBe('http://files/s1')
+    expect(store.isDownloading('s1')).toBe(false)
+    expect(savedNames).toEqual(['Kick'])
+  })
+})
+
 describe('drag dialog', () => {
   it('hands the remembered sample to the browser download', async () => {
     localStorage.setItem(DISCLAIMER_KEY, 'true')

@@ -31,13 +31,30 @@ export function useSampleDownloads() {
   const pendingDragSampleId = ref<string | null>(null)
   // The row's record, so the desktop can queue the sample rather than hand it to the web view.
   const pendingDragSample = ref<Sample | null>(null)
+  // Samples whose browser download runs now: their rows spin, and another click starts nothing.
+  const downloadingIds = ref<string[]>([])
+
+  function isDownloading(sampleId: string): boolean {
+    return downloadingIds.value.includes(sampleId)
+  }
 
   async function downloadSample(sampleId: string, suggestedFilename?: string): Promise<string | undefined> {
+    if (isDownloading(sampleId)) return undefined
     clearDownloadGateError()
+    downloadingIds.value = [...downloadingIds.value, sampleId]
+    try {
+      return await fetchAndSave(sampleId, suggestedFilename)
+    } finally {
+      downloadingIds.value = downloadingIds.value.filter((id) => id !== sampleId)
+    }
+  }
+
+  async function fetchAndSave(sampleId: string, suggestedFilename?: string): Promise<string | undefined> {
     const { data, error, response } = await apiClient.GET('/api/v1/samples/{sample_id}/download', {
       params: { path: { sample_id: sampleId } },
     })
-    if (error !== undefined) {
+    // An error answer without a body (a bare 403) comes with no error object at all.
+    if (error !== undefined || !response.ok) {
       const refusal = refusalOf(error, response.status)
       if (refusal) {
         downloadGateError.value = refusal
@@ -115,6 +132,8 @@ export function useSampleDownloads() {
     showDragRequiresDownload,
     pendingDragSampleId,
     pendingDragSample,
+    downloadingIds,
+    isDownloading,
     downloadSample,
     requestDownload,
     acceptDownloadDisclaimer,
