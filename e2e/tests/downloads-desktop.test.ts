@@ -87,7 +87,11 @@ describe('downloads in the desktop app', () => {
     await waitForElement(page, '[title="Показать в папке"]', 60_000)
 
     expect(await page.evaluate(() => localStorage.getItem('vantix_download_folder'))).toBe(folder)
-    const [item] = await readQueue(page)
+    // The stored copy follows the queue within a quarter of a second.
+    const item = await waitFor('the stored queue to hold the finished item', async () => {
+      const [first] = await readQueue(page)
+      return first?.status === 'done' ? first : undefined
+    })
     expect(item).toMatchObject({ status: 'done', packId: pack.id, packTitle: pack.title })
     expect(item.savedPath).toBe(path.join(folder, pack.title, item.filename))
     expect(fs.statSync(item.savedPath!).size).toBeGreaterThan(44)

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
 import { useDownloadStore } from './download'
 import type { DownloadItem, NewDownloadItem } from './download_item'
@@ -107,11 +108,17 @@ describe('enqueue', () => {
 describe('processing an item', () => {
   it('saves into the pack folder, tags the file and remembers the path', async () => {
     const store = useDownloadStore()
-    store.enqueue(newItem('s1', 'p1', ' Drums: 808? '))
+    store.enqueue({ ...newItem('s1', 'p1', ' Drums: 808? '), expectedSize: 4, sha256: 'ab'.repeat(32) })
     await settled(store)
 
     expect(shell.mkdir).toHaveBeenCalledWith('/music/Drums_ 808_', { recursive: true })
-    expect(shell.downloadFile).toHaveBeenCalledWith({ url: 'http://files/s1', filename: 's1.wav', destFolder: '/music/Drums_ 808_' })
+    expect(shell.downloadFile).toHaveBeenCalledWith({
+      url: 'http://files/s1',
+      filename: 's1.wav',
+      destFolder: '/music/Drums_ 808_',
+      expectedSize: 4,
+      sha256: 'ab'.repeat(32),
+    })
     expect(shell.writeAudioMetadata).toHaveBeenCalledWith({
       filePath: '/music/Drums_ 808_/s1.wav',
       title: 'Title s1',
@@ -119,7 +126,7 @@ describe('processing an item', () => {
       sampleId: 's1',
     })
     expect(store.queue[0]).toMatchObject({ status: 'done', progress: 100, savedPath: '/music/Drums_ 808_/s1.wav' })
-    expect(JSON.parse(localStorage.getItem(QUEUE_KEY)!)[0].status).toBe('done')
+    await vi.waitFor(() => expect(JSON.parse(localStorage.getItem(QUEUE_KEY)!)[0].status).toBe('done'))
   })
 
   it.each([
@@ -183,6 +190,30 @@ describe('restart', () => {
   it.each(['not json', '{"id":1}', 'null'])('starts with an empty queue from the stored value %s', (value) => {
     localStorage.setItem(QUEUE_KEY, value)
     expect(useDownloadStore().queue).toEqual([])
+  })
+})
+
+describe('stored copy', () => {
+  it('is written at most a few times a second however often items change, and at once when the page goes', async () => {
+    vi.useFakeTimers()
+    try {
+      const store = useDownloadStore()
+      store.queue.push(stored('a', 'downloading'))
+      const writes = vi.spyOn(Storage.prototype, 'setItem')
+      const queueWrites = () => writes.mock.calls.filter(([key]) => key === QUEUE_KEY).length
+      for (let tick = 1; tick <= 50; tick++) {
+        store.queue[0].progress = tick
+        await nextTick()
+        vi.advanceTimersByTime(10)
+      }
+      expect(queueWrites()).toBeLessThanOrEqual(3)
+      store.queue[0].progress = 77
+      await nextTick()
+      window.dispatchEvent(new Event('pagehide'))
+      expect(JSON.parse(localStorage.getItem(QUEUE_KEY)!)[0].progress).toBe(77)
+    } finally {
+      vi.useRealTimers()
+    }
   })
 })
 

@@ -1,5 +1,6 @@
 import { computed, ref, watch } from 'vue'
 import { defineStore } from 'pinia'
+import { useEventListener, useThrottleFn } from '@vueuse/core'
 import { isDesktop } from '@/api/desktop'
 import { webOrigin } from '@/app/config'
 import { revealInFolder as revealNative, writeAudioMetadata } from '@/shell/commands'
@@ -11,6 +12,7 @@ import { loadFolder, loadQueue, saveFolder, saveQueue } from './download_storage
 import { packReadme, README_NAME } from './pack_readme'
 
 export const MAX_PARALLEL_DOWNLOADS = 3
+export const QUEUE_SAVE_INTERVAL_MS = 250
 
 export const useDownloadStore = defineStore('download', () => {
   const queue = ref<DownloadItem[]>(loadQueue())
@@ -18,7 +20,11 @@ export const useDownloadStore = defineStore('download', () => {
   const activeCount = computed(() => queue.value.filter(isActive).length)
   const hasActive = computed(() => activeCount.value > 0)
 
-  watch(queue, (value) => saveQueue(value), { deep: true })
+  // Progress changes often: the stored copy is written at most a few times a second, and once
+  // more when the page goes away, so a restart finds the queue as it was.
+  const saveSoon = useThrottleFn(() => saveQueue(queue.value), QUEUE_SAVE_INTERVAL_MS, true, true)
+  watch(queue, () => void saveSoon(), { deep: true })
+  useEventListener(window, 'pagehide', () => saveQueue(queue.value))
 
   // Pack folders whose readme this run has written already.
   const readmeFolders = new Set<string>()
