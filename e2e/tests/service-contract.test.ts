@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { Contract } from '../support/contract'
 import { startService, type Service } from '../support/service'
+import { silentWav } from '../support/wav'
 
 // Every JSON answer of the reference service, main paths and refusals, is
 // checked against api/openapi.yaml, and every operation there is exercised.
@@ -42,6 +43,107 @@ describe('reference service contract', () => {
     })
     return body
   }
+
+  it("answers the authors' and moderators' operations as the contract says", async () => {
+    const artist = (await signIn('artist')).access_token
+    const partner = (await signIn('partner')).access_token
+    const moderator = (await signIn('moderator')).access_token
+    const admin = (await signIn('admin')).access_token
+    const user = (await signIn('user')).access_token
+    const auth = (token: string) => ({ token })
+
+    await call('GET', '/api/v1/me/packs', { ...auth(artist), query: 'page=1&limit=50' })
+    await call('GET', '/api/v1/me/packs', { ...auth(user) })
+    await call('GET', '/api/v1/me/packs')
+    const created = await call('POST', '/api/v1/me/packs', {
+      ...auth(artist),
+      body: { title: 'Contract Pack', description: null },
+    })
+    expect(created.status).toBe(201)
+    const pack = { pack_id: created.body.id }
+    await call('POST', '/api/v1/me/packs', { ...auth(artist), body: { title: '  ' } })
+    await call('POST', '/api/v1/me/packs', { ...auth(artist), raw: '[' })
+    await call('GET', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack })
+    await call('GET', '/api/v1/me/packs/{pack_id}', { ...auth(partner), path: pack })
+    await call('GET', '/api/v1/me/packs/{pack_id}/stats', { ...auth(artist), path: pack })
+
+    const cover = await call('POST', '/api/v1/me/packs/{pack_id}/cover/upload-url', { ...auth(artist), path: pack })
+    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: 'webp', headers: { 'Content-Type': 'image/webp' } })
+    expect(coverPut.status).toBe(200)
+    await call('PATCH', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack, body: { cover_path: cover.body.object_key } })
+    await call('PATCH', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack, body: { telegram_channel: 'not a channel' } })
+
+    const audio = await call('POST', '/api/v1/me/samples/upload-url', auth(artist))
+    await call('POST', '/api/v1/me/samples/upload-url', auth(moderator))
+    const audioPut = await fetch(audio.body.upload_url, { method: 'PUT', body: silentWav(), headers: { 'Content-Type': 'audio/wav' } })
+    expect(audioPut.status).toBe(200)
+    const sample = await call('POST', '/api/v1/me/samples', {
+      ...auth(artist),
+      body: {
+        title: 'Contract_Loop',
+        file_path: audio.body.object_key,
+        sample_type: 'loop',
+        detect_key: true,
+        tag_with_lite_tagger: true,
+        lite_tag_pack_id: pack.pack_id,
+        lite_tag_global_thresh: 0.35,
+      },
+    })
+    expect(sample.status).toBe(201)
+    await call('POST', '/api/v1/me/samples', { ...auth(artist), body: { title: 'Again', file_path: audio.body.object_key } })
+    await call('POST', '/api/v1/me/samples', { ...auth(artist), body: { title: 'x', file_path: 'samples/x', lite_tag_pack_id: 'missing' } })
+    await call('POST', '/api/v1/me/packs/{pack_id}/samples', { ...auth(artist), path: pack, body: { sample_ids: [sample.body.id] } })
+    await call('POST', '/api/v1/me/packs/{pack_id}/samples', { ...auth(artist), path: pack, body: { sample_ids: 'x' } })
+    await call('GET', '/api/v1/me/samples', { ...auth(artist), query: `pack_id=${pack.pack_id}&limit=50&page=1` })
+    await call('GET', '/api/v1/me/samples', { ...auth(artist), query: 'pack_id=missing' })
+    await call('GET', '/api/v1/me/samples', { ...auth(artist), query: 'limit=0' })
+
+    const tag = (await call('GET', '/api/v1/tags', { query: 'limit=1' })).body.items[0].id
+    await call('POST', '/api/v1/me/packs/{pack_id}/tags/{tag_id}', { ...auth(artist), path: { ...pack, tag_id: String(tag) } })
+    await call('POST', '/api/v1/me/packs/{pack_id}/tags/{tag_id}', { ...auth(artist), path: { ...pack, tag_id: '999999' } })
+    await call('DELETE', '/api/v1/me/packs/{pack_id}/tags/{tag_id}', { ...auth(artist), path: { ...pack, tag_id: String(tag) } })
+    await call('POST', '/api/v1/me/packs/{pack_id}/tags/recalculate', { ...auth(artist), path: pack, query: 'global_thresh=0.5' })
+    await call('POST', '/api/v1/me/packs/{pack_id}/tags/recalculate', { ...auth(artist), path: pack, query: 'global_thresh=2' })
+
+    await call('GET', '/api/v1/me/telegram/check-channel', { ...auth(artist), query: 'channel=https%3A%2F%2Ft.me%2Fvantix_partner' })
+    await call('GET', '/api/v1/me/telegram/check-channel', { ...auth(artist), query: 'channel=%40vantix_closed' })
+    await call('GET', '/api/v1/me/telegram/check-channel', { ...auth(artist), query: 'channel=%3F' })
+
+    const translation = {
+      model: 'openai/gpt-4o-mini',
+      messages: [
+        { role: 'system', content: 'You translate and shorten text.' },
+        { role: 'user', content: 'Translate this.\n\nWarm pads. Deep bass.' },
+      ],
+      temperature: 0.3,
+      max_tokens: 300,
+    }
+    const answer = await call('POST', '/api/v1/me/llm/openrouter/v1/chat/completions', { ...auth(artist), body: translation })
+    expect(answer.body.choices[0].message.content).toBe('Warm pads.')
+    await call('POST', '/api/v1/me/llm/openrouter/v1/chat/completions', { ...auth(artist), body: { model: 'm', messages: [] } })
+    await call('POST', '/api/v1/me/llm/openrouter/v1/chat/completions', { ...auth(user), body: translation })
+    await call('POST', '/api/v1/admin/llm/openrouter/v1/chat/completions', { ...auth(admin), body: translation })
+    await call('POST', '/api/v1/admin/llm/openrouter/v1/chat/completions', { ...auth(artist), body: translation })
+    await call('POST', '/api/v1/admin/llm/openrouter/v1/chat/completions', { ...auth(admin), raw: '{' })
+
+    await call('POST', '/api/v1/me/packs/{pack_id}/submit', { ...auth(artist), path: pack })
+    await call('POST', '/api/v1/me/packs/{pack_id}/submit', { ...auth(artist), path: pack })
+    await call('PATCH', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack, body: { title: 'Late change' } })
+    await call('GET', '/api/v1/moderation/packs', { ...auth(moderator), query: 'page=1&limit=50&q=contract' })
+    await call('GET', '/api/v1/moderation/packs', auth(artist))
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/reject', { ...auth(moderator), path: pack, body: { reason: 'Too quiet' } })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/reject', { ...auth(moderator), path: pack, body: { reason: 5 } })
+    await call('POST', '/api/v1/me/packs/{pack_id}/submit', { ...auth(artist), path: pack })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/approve', { ...auth(admin), path: pack, body: {} })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/approve', { ...auth(admin), path: pack, body: {} })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/approve', { ...auth(moderator), path: { pack_id: 'missing' }, raw: '{' })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/approve', { ...auth(user), path: pack, body: {} })
+    await call('POST', '/api/v1/moderation/packs/{pack_id}/reject', { ...auth(moderator), path: { pack_id: 'missing' } })
+    const published = await call('GET', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack })
+    expect(published.body.moderation_status).toBe('approved')
+
+    expect(problems).toEqual([])
+  })
 
   it('answers every operation as the contract says', async () => {
     const user = await signIn('user')

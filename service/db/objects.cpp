@@ -8,6 +8,7 @@ namespace {
 constexpr char kPut[] =
     "INSERT OR REPLACE INTO objects (key, content_type, size, owner_id, created_at) "
     "VALUES (:key, :content_type, :size, :owner_id, :created_at)";
+constexpr char kRename[] = "UPDATE objects SET key = :to WHERE key = :from";
 constexpr char kFind[] = "SELECT key, content_type, size, owner_id, created_at FROM objects WHERE key = :key";
 
 }  // namespace
@@ -29,6 +30,12 @@ std::optional<ObjectRow> find_object(Database& db, const std::string& key) {
   q.bind(":key", key);
   if (!q.step()) return std::nullopt;
   return ObjectRow{q.text(0), q.text(1), q.integer(2), q.optional_text(3), q.text(4)};
+}
+
+std::expected<void, std::string> rename_object(Database& db, const std::string& from, const std::string& to) {
+  auto q = db.query(kRename);
+  q.bind(":from", from).bind(":to", to);
+  return q.run();
 }
 
 }  // namespace vantix::service::db

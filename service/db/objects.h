@@ -19,5 +19,6 @@ struct ObjectRow {
 
 std::expected<void, std::string> put_object(Database& db, const ObjectRow& object);
 std::optional<ObjectRow> find_object(Database& db, const std::string& key);
+std::expected<void, std::string> rename_object(Database& db, const std::string& from, const std::string& to);
 
 }  // namespace vantix::service::db

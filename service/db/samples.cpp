@@ -26,7 +26,7 @@ constexpr char kSearchText[] =
 #define SAMPLE_COLUMNS                                                                                             \
   "SELECT s.seq, s.id, s.title, s.description, s.sample_type, s.bpm, s.key, s.duration_seconds, s.peaks, "         \
   "s.file_path, s.filename, s.processing_status, s.created_at, p.id, p.title, p.cover_path, p.moderation_status, " \
-  "p.telegram_channel, p.owner_id FROM samples s LEFT JOIN packs p ON p.seq = s.pack_seq "
+  "p.telegram_channel, p.owner_id, s.owner_id FROM samples s LEFT JOIN packs p ON p.seq = s.pack_seq "
 
 constexpr char kBySeqs[] = SAMPLE_COLUMNS "WHERE s.seq IN (SELECT value FROM json_each(:seqs))";
 constexpr char kById[] = SAMPLE_COLUMNS "WHERE s.id = :id";
@@ -60,6 +60,18 @@ constexpr char kInsert[] =
     ":bpm, :key, :duration_seconds, :peaks, :file_path, :filename, :pack_seq, :owner_id, :processing_status, "
     ":created_at)";
 constexpr char kAddTag[] = "INSERT OR IGNORE INTO sample_tags (sample_seq, tag_id) VALUES (:sample_seq, :tag_id)";
+#define OWNED " FROM samples WHERE owner_id = :owner_id AND (:pack_seq IS NULL OR pack_seq = :pack_seq)"
+constexpr char kOwned[] =
+    "SELECT seq" OWNED " ORDER BY CASE WHEN :pack_seq IS NULL THEN -seq ELSE seq END LIMIT :limit OFFSET :offset";
+constexpr char kCountOwned[] = "SELECT count(*)" OWNED;
+constexpr char kMoveToPack[] =
+    "UPDATE samples SET pack_seq = :pack_seq WHERE seq IN (SELECT value FROM json_each(:seqs))";
+constexpr char kAddPackTag[] =
+    "INSERT OR IGNORE INTO sample_tags (sample_seq, tag_id) SELECT seq, :tag_id FROM samples WHERE pack_seq = "
+    ":pack_seq";
+constexpr char kRemovePackTag[] =
+    "DELETE FROM sample_tags WHERE tag_id = :tag_id AND sample_seq IN (SELECT seq FROM samples WHERE pack_seq = "
+    ":pack_seq)";
 
 SampleRow read_sample(const Query& q) {
   SampleRow row{.seq = q.integer(0),
@@ -74,7 +86,8 @@ SampleRow read_sample(const Query& q) {
                 .file_path = q.text(9),
                 .filename = q.optional_text(10),
                 .processing_status = q.text(11),
-                .created_at = q.text(12)};
+                .created_at = q.text(12),
+                .owner_id = q.optional_text(19)};
   if (!q.is_null(13)) {
     row.pack = PackSummaryRow{.id = q.text(13),
                               .title = q.text(14),
@@ -218,6 +231,42 @@ std::optional<std::int64_t> insert_sample(Database& db, const SampleRow& sample,
 std::expected<void, std::string> add_sample_tag(Database& db, std::int64_t sample_seq, std::int64_t tag_id) {
   auto q = db.query(kAddTag);
   q.bind(":sample_seq", sample_seq).bind(":tag_id", tag_id);
+  return q.run();
+}
+
+std::vector<std::int64_t> owner_sample_seqs(Database& db, const std::string& owner_id,
+                                            const std::optional<std::int64_t>& pack_seq, std::int64_t limit,
+                                            std::int64_t offset) {
+  auto q = db.query(kOwned);
+  q.bind(":owner_id", owner_id).bind(":pack_seq", pack_seq).bind(":limit", limit).bind(":offset", offset);
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
+}
+
+std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
+                                 const std::optional<std::int64_t>& pack_seq) {
+  auto q = db.query(kCountOwned);
+  q.bind(":owner_id", owner_id).bind(":pack_seq", pack_seq);
+  return q.step() ? q.integer(0) : 0;
+}
+
+std::expected<void, std::string> move_samples_to_pack(Database& db, const std::vector<std::int64_t>& sample_seqs,
+                                                      std::int64_t pack_seq) {
+  auto q = db.query(kMoveToPack);
+  q.bind(":pack_seq", pack_seq).bind(":seqs", json_int_array(sample_seqs));
+  return q.run();
+}
+
+std::expected<void, std::string> add_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id) {
+  auto q = db.query(kAddPackTag);
+  q.bind(":pack_seq", pack_seq).bind(":tag_id", tag_id);
+  return q.run();
+}
+
+std::expected<void, std::string> remove_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id) {
+  auto q = db.query(kRemovePackTag);
+  q.bind(":pack_seq", pack_seq).bind(":tag_id", tag_id);
   return q.run();
 }
 

@@ -37,6 +37,7 @@ struct SampleRow {
   std::optional<PackSummaryRow> pack;
   std::vector<TagRow> tags;
   bool is_favorite = false;
+  std::optional<std::string> owner_id;
 };
 
 struct SampleFilter {
@@ -75,6 +76,18 @@ std::optional<std::int64_t> insert_sample(Database& db, const SampleRow& sample,
                                           const std::optional<std::int64_t>& pack_seq,
                                           const std::optional<std::string>& owner_id);
 std::expected<void, std::string> add_sample_tag(Database& db, std::int64_t sample_seq, std::int64_t tag_id);
+
+// An owner's samples, of one pack (in upload order) or all of them (newest first).
+std::vector<std::int64_t> owner_sample_seqs(Database& db, const std::string& owner_id,
+                                            const std::optional<std::int64_t>& pack_seq, std::int64_t limit,
+                                            std::int64_t offset);
+std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
+                                 const std::optional<std::int64_t>& pack_seq);
+std::expected<void, std::string> move_samples_to_pack(Database& db, const std::vector<std::int64_t>& sample_seqs,
+                                                      std::int64_t pack_seq);
+// A tag given to, or taken from, every sample of a pack.
+std::expected<void, std::string> add_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id);
+std::expected<void, std::string> remove_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id);
 
 // Turns free text into an FTS5 expression of word prefixes, all required; nullopt when it holds no word.
 std::optional<std::string> fts_prefix_query(const std::string& text, const char* column = nullptr);

@@ -48,13 +48,28 @@ bool is_staff(const std::optional<db::UserRow>& caller) {
   return caller && (caller->role == "moderator" || caller->role == "admin");
 }
 
-std::optional<db::UserRow> require_admin(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+
+std::optional<db::UserRow> require_role(Context& ctx, const httplib::Request& req, httplib::Response& res,
+                                        std::initializer_list<std::string_view> roles, const char* refusal) {
   auto user = require_user(ctx, req, res);
-  if (user && user->role != "admin") {
-    reply_error(res, 403, "Administrators only");
-    return std::nullopt;
+  if (!user) return std::nullopt;
+  for (const auto role : roles) {
+    if (user->role == role) return user;
   }
-  return user;
+  reply_error(res, 403, refusal);
+  return std::nullopt;
+}
+
+std::optional<db::UserRow> require_artist(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  return require_role(ctx, req, res, {"artist", "partner", "admin"}, "Artist role required");
+}
+
+std::optional<db::UserRow> require_admin(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  return require_role(ctx, req, res, {"admin"}, "Administrators only");
+}
+
+std::optional<db::UserRow> require_moderator(Context& ctx, const httplib::Request& req, httplib::Response& res) {
+  return require_role(ctx, req, res, {"moderator", "admin"}, "Moderator role required");
 }
 
 }  // namespace vantix::service::http

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <expected>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "service/db/users.h"
 #include "service/http/context.h"
@@ -28,5 +30,11 @@ bool is_staff(const std::optional<db::UserRow>& caller);  // moderator or admin
 
 // require_user() that also answers 403 unless the user holds the administrator role.
 std::optional<db::UserRow> require_admin(Context& ctx, const httplib::Request& req, httplib::Response& res);
+// require_user() that also answers 403 with `refusal` unless the user has one of `roles`.
+std::optional<db::UserRow> require_role(Context& ctx, const httplib::Request& req, httplib::Response& res,
+                                        std::initializer_list<std::string_view> roles, const char* refusal);
+// Authors keep packs: artists, partners and administrators.
+std::optional<db::UserRow> require_artist(Context& ctx, const httplib::Request& req, httplib::Response& res);
+std::optional<db::UserRow> require_moderator(Context& ctx, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace vantix::service::http

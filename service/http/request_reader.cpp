@@ -49,6 +49,35 @@ std::expected<std::string, std::string> required_string_field(const nlohmann::js
   return **value;
 }
 
+std::expected<std::optional<bool>, std::string> bool_field(const nlohmann::json& body, const char* field) {
+  const auto it = body.find(field);
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  if (!it->is_boolean()) return std::unexpected(invalid(field));
+  return it->get<bool>();
+}
+
+std::expected<std::optional<double>, std::string> number_field(const nlohmann::json& body, const char* field,
+                                                               double min, double max) {
+  const auto it = body.find(field);
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number()) return std::unexpected(invalid(field));
+  const auto value = it->get<double>();
+  if (!(value >= min && value <= max)) return std::unexpected(invalid(field));
+  return value;
+}
+
+std::expected<std::optional<double>, std::string> number_param(const httplib::Request& req, const char* name,
+                                                               double min, double max) {
+  if (!req.has_param(name)) return std::nullopt;
+  const auto text = req.get_param_value(name);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max)) {
+    return std::unexpected(invalid(name));
+  }
+  return value;
+}
+
 std::expected<std::optional<std::int64_t>, std::string> int_param(const httplib::Request& req, const char* name,
                                                                   std::int64_t min, std::int64_t max) {
   if (!req.has_param(name)) return std::nullopt;

@@ -25,9 +25,18 @@ std::expected<std::optional<std::string>, std::string> string_field(const nlohma
 std::expected<std::string, std::string> required_string_field(const nlohmann::json& body, const char* field,
                                                               std::size_t max_length);
 
+// A boolean field; missing and null give nullopt, another type "Invalid <field>".
+std::expected<std::optional<bool>, std::string> bool_field(const nlohmann::json& body, const char* field);
+// A number field within bounds; missing and null give nullopt, anything else "Invalid <field>".
+std::expected<std::optional<double>, std::string> number_field(const nlohmann::json& body, const char* field,
+                                                               double min, double max);
+
 // An integer query parameter within bounds; missing gives nullopt, anything else "Invalid <name>".
 std::expected<std::optional<std::int64_t>, std::string> int_param(const httplib::Request& req, const char* name,
                                                                   std::int64_t min, std::int64_t max);
+// A number query parameter within bounds; missing gives nullopt, anything else "Invalid <name>".
+std::expected<std::optional<double>, std::string> number_param(const httplib::Request& req, const char* name,
+                                                               double min, double max);
 // Every value of a repeated integer parameter.
 std::expected<std::vector<std::int64_t>, std::string> int_list_param(const httplib::Request& req, const char* name,
                                                                      std::size_t max_count);

@@ -71,6 +71,7 @@ nlohmann::json Views::pack(const db::PackRow& p) const {
           {"moderation_status", p.moderation_status},
           {"created_at", p.created_at},
           {"telegram_channel", optional(p.telegram_channel)},
+          {"rejection_reason", optional(p.rejection_reason)},
           {"sample_count", p.sample_count}};
 }
 

@@ -61,6 +61,38 @@ void follow_download(http::Context&, const Request&, Response&);
 void get_object(http::Context&, const Request&, Response&);
 void put_object(http::Context&, const Request&, Response&);
 
+// my_packs.cpp: authors' own packs
+void list_my_packs(http::Context&, const Request&, Response&);
+void create_my_pack(http::Context&, const Request&, Response&);
+void get_my_pack(http::Context&, const Request&, Response&);
+void update_my_pack(http::Context&, const Request&, Response&);
+void my_pack_stats(http::Context&, const Request&, Response&);
+void my_pack_cover_upload_url(http::Context&, const Request&, Response&);
+void submit_my_pack(http::Context&, const Request&, Response&);
+
+// my_pack_contents.cpp
+void add_my_pack_samples(http::Context&, const Request&, Response&);
+void add_my_pack_tag(http::Context&, const Request&, Response&);
+void remove_my_pack_tag(http::Context&, const Request&, Response&);
+void recalculate_my_pack_tags(http::Context&, const Request&, Response&);
+
+// my_samples.cpp
+void my_sample_upload_url(http::Context&, const Request&, Response&);
+void create_my_sample(http::Context&, const Request&, Response&);
+void list_my_samples(http::Context&, const Request&, Response&);
+
+// telegram_channels.cpp
+void check_telegram_channel(http::Context&, const Request&, Response&);
+
+// moderation.cpp
+void moderation_queue(http::Context&, const Request&, Response&);
+void approve_pack(http::Context&, const Request&, Response&);
+void reject_pack(http::Context&, const Request&, Response&);
+
+// llm.cpp
+void my_chat_completion(http::Context&, const Request&, Response&);
+void admin_chat_completion(http::Context&, const Request&, Response&);
+
 // updates.cpp
 void desktop_update(http::Context&, const Request&, Response&);
 void update_package(http::Context&, const Request&, Response&);

@@ -81,6 +81,7 @@ struct PackPlan {
   Colour from, to;
   const char* channel;
   const char* status;
+  const char* rejection_reason = nullptr;
 };
 
 const std::vector<PackPlan>& pack_plans() {
@@ -268,6 +269,20 @@ const std::vector<PackPlan>& pack_plans() {
        {100, 100, 100},
        nullptr,
        "draft"},
+      {"Ambient Field Notes",
+       "Long evolving pads recorded at dawn.",
+       "artist",
+       "Ambient",
+       "Dreamy",
+       {"Airy", "Warm"},
+       {pad_loop, pluck_loop},
+       90,
+       100,
+       {20, 60, 70},
+       {150, 200, 190},
+       nullptr,
+       "rejected",
+       "The pads clip at the loop point; please fix the edits and send the pack again."},
   };
   return plans;
 }
@@ -400,13 +415,15 @@ class Seeder {
 
   std::expected<void, std::string> seed_pack(const PackPlan& plan, int index) {
     std::mt19937 rng(static_cast<std::mt19937::result_type>(1000 + index));
-    db::PackRow pack{.id = new_id(),
-                     .title = plan.title,
-                     .description = plan.description ? std::optional<std::string>(plan.description) : std::nullopt,
-                     .owner_id = users_[plan.owner],
-                     .moderation_status = plan.status,
-                     .created_at = iso8601(now_ - 86400 * (40 - index)),
-                     .telegram_channel = plan.channel ? std::optional<std::string>(plan.channel) : std::nullopt};
+    db::PackRow pack{
+        .id = new_id(),
+        .title = plan.title,
+        .description = plan.description ? std::optional<std::string>(plan.description) : std::nullopt,
+        .owner_id = users_[plan.owner],
+        .moderation_status = plan.status,
+        .created_at = iso8601(now_ - 86400 * (40 - index)),
+        .telegram_channel = plan.channel ? std::optional<std::string>(plan.channel) : std::nullopt,
+        .rejection_reason = plan.rejection_reason ? std::optional<std::string>(plan.rejection_reason) : std::nullopt};
     const auto cover = cover_png(kCoverSize, plan.from, plan.to, index);
     if (!cover) return std::unexpected(cover.error());
     pack.cover_path = "covers/" + pack.id + ".png";

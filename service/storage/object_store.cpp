@@ -42,4 +42,14 @@ std::expected<void, std::string> write_object(const std::filesystem::path& stora
   return {};
 }
 
+std::expected<void, std::string> rename_object(const std::filesystem::path& storage_dir, std::string_view from,
+                                               std::string_view to) {
+  const auto target = object_path(storage_dir, to);
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  if (!ec) std::filesystem::rename(object_path(storage_dir, from), target, ec);
+  if (ec) return std::unexpected("cannot rename " + std::string(from) + ": " + ec.message());
+  return {};
+}
+
 }  // namespace vantix::service::storage

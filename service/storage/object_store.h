@@ -19,4 +19,8 @@ std::filesystem::path object_path(const std::filesystem::path& storage_dir, std:
 std::expected<void, std::string> write_object(const std::filesystem::path& storage_dir, std::string_view key,
                                               std::string_view bytes);
 
+// Gives a stored object another key in the same storage folder.
+std::expected<void, std::string> rename_object(const std::filesystem::path& storage_dir, std::string_view from,
+                                               std::string_view to);
+
 }  // namespace vantix::service::storage

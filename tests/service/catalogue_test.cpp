@@ -30,7 +30,7 @@ TEST_F(Catalogue, DemoCatalogueHasPacksSamplesAndTagsOfEveryCategory) {
   EXPECT_EQ(extensions, (std::set<std::string>{"wav", "mp3", "flac"}));
 
   const auto packs = get("/api/v1/sample-packs?limit=100");
-  EXPECT_EQ(packs.body["total"], 12);  // the pending and the draft pack are not public
+  EXPECT_EQ(packs.body["total"], 12);  // the pending, draft and rejected packs are not public
   std::set<std::string> categories;
   const auto tags = get("/api/v1/tags?limit=100");
   for (const auto& tag : tags.body["items"]) categories.insert(tag["category"]);
@@ -203,7 +203,7 @@ TEST_F(Catalogue, PacksArePagedAndCarryTheirCreator) {
 TEST_F(Catalogue, UnpublishedPacksShowOnlyToStaffAndOwner) {
   const auto moderator = sign_in("moderator");
   const auto admin_view = get("/api/v1/samples?limit=1", sign_in("admin"));
-  EXPECT_EQ(admin_view.body["total"], 308);  // administrators see pending and draft samples too
+  EXPECT_EQ(admin_view.body["total"], 312);  // administrators see pending, draft and rejected samples too
   std::string pending_id;
   const auto garage = get("/api/v1/samples?limit=100&q=garage", sign_in("admin"));
   for (const auto& sample : garage.body["items"]) {
