@@ -48,7 +48,6 @@ bool is_staff(const std::optional<db::UserRow>& caller) {
   return caller && (caller->role == "moderator" || caller->role == "admin");
 }
 
-
 std::optional<db::UserRow> require_role(Context& ctx, const httplib::Request& req, httplib::Response& res,
                                         std::initializer_list<std::string_view> roles, const char* refusal) {
   auto user = require_user(ctx, req, res);

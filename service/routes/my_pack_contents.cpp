@@ -52,6 +52,21 @@ std::optional<db::TagRow> find_tag(http::Context& ctx, const std::string& text) 
   return tags.front();
 }
 
+// The caller's editable pack and the tag named by the path, or nullopt once answered.
+std::optional<std::pair<db::PackRow, db::TagRow>> editable_pack_and_tag(http::Context& ctx, const Request& req,
+                                                                        Response& res) {
+  const auto author = http::require_artist(ctx, req, res);
+  if (!author) return std::nullopt;
+  auto pack = find_own_pack(ctx, *author, req.matches[1], res);
+  if (!pack || !require_editable(*pack, res)) return std::nullopt;
+  auto tag = find_tag(ctx, req.matches[2]);
+  if (!tag) {
+    http::reply_error(res, 404, "Tag not found");
+    return std::nullopt;
+  }
+  return std::pair{std::move(*pack), std::move(*tag)};
+}
+
 }  // namespace
 
 void add_my_pack_samples(http::Context& ctx, const Request& req, Response& res) {
@@ -69,24 +84,18 @@ void add_my_pack_samples(http::Context& ctx, const Request& req, Response& res) 
 }
 
 void add_my_pack_tag(http::Context& ctx, const Request& req, Response& res) {
-  const auto author = http::require_artist(ctx, req, res);
-  if (!author) return;
-  const auto pack = find_own_pack(ctx, *author, req.matches[1], res);
-  if (!pack || !require_editable(*pack, res)) return;
-  const auto tag = find_tag(ctx, req.matches[2]);
-  if (!tag) return http::reply_error(res, 404, "Tag not found");
-  if (!db::add_pack_tag(ctx.db, pack->seq, tag->id)) return http::reply_error(res, 500, "Cannot add the tag");
-  http::reply_json(res, 200, http::Views(ctx, http::request_origin(req)).tag(*tag));
+  const auto target = editable_pack_and_tag(ctx, req, res);
+  if (!target) return;
+  const auto& [pack, tag] = *target;
+  if (!db::add_pack_tag(ctx.db, pack.seq, tag.id)) return http::reply_error(res, 500, "Cannot add the tag");
+  http::reply_json(res, 200, http::Views(ctx, http::request_origin(req)).tag(tag));
 }
 
 void remove_my_pack_tag(http::Context& ctx, const Request& req, Response& res) {
-  const auto author = http::require_artist(ctx, req, res);
-  if (!author) return;
-  const auto pack = find_own_pack(ctx, *author, req.matches[1], res);
-  if (!pack || !require_editable(*pack, res)) return;
-  const auto tag = find_tag(ctx, req.matches[2]);
-  if (!tag) return http::reply_error(res, 404, "Tag not found");
-  if (!db::remove_pack_tag(ctx.db, pack->seq, tag->id)) return http::reply_error(res, 500, "Cannot remove the tag");
+  const auto target = editable_pack_and_tag(ctx, req, res);
+  if (!target) return;
+  const auto& [pack, tag] = *target;
+  if (!db::remove_pack_tag(ctx.db, pack.seq, tag.id)) return http::reply_error(res, 500, "Cannot remove the tag");
   http::reply_no_content(res);
 }
 

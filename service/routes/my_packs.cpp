@@ -117,13 +117,7 @@ void my_pack_cover_upload_url(http::Context& ctx, const Request& req, Response& 
   const auto pack = find_own_pack(ctx, *author, req.matches[1], res);
   if (!pack || !require_editable(*pack, res)) return;
   const auto key = new_upload_key(kCovers, author->id);
-  http::reply_json(
-      res, 200,
-      {{"upload_url", storage::upload_address(ctx.signer, http::request_origin(req), key,
-                                              ctx.now() + storage::kUploadAddressSeconds, kMaxImageBytes, kImageTypes)},
-       {"object_key", key},
-       {"expires_in", storage::kUploadAddressSeconds},
-       {"max_bytes", kMaxImageBytes}});
+  reply_upload_address(ctx, req, res, key, kMaxImageBytes, kImageTypes);
 }
 
 void submit_my_pack(http::Context& ctx, const Request& req, Response& res) {

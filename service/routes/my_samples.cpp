@@ -99,13 +99,7 @@ void my_sample_upload_url(http::Context& ctx, const Request& req, Response& res)
   const auto author = http::require_artist(ctx, req, res);
   if (!author) return;
   const auto key = new_upload_key(kSamples, author->id);
-  http::reply_json(
-      res, 200,
-      {{"upload_url", storage::upload_address(ctx.signer, http::request_origin(req), key,
-                                              ctx.now() + storage::kUploadAddressSeconds, kMaxAudioBytes, kAudioTypes)},
-       {"object_key", key},
-       {"expires_in", storage::kUploadAddressSeconds},
-       {"max_bytes", kMaxAudioBytes}});
+  reply_upload_address(ctx, req, res, key, kMaxAudioBytes, kAudioTypes);
 }
 
 void create_my_sample(http::Context& ctx, const Request& req, Response& res) {

@@ -87,13 +87,7 @@ void partnership_logo_upload_url(http::Context& ctx, const Request& req, Respons
   const auto user = require_partner(ctx, req, res);
   if (!user) return;
   const auto key = new_upload_key(kLogos, user->id);
-  http::reply_json(
-      res, 200,
-      {{"upload_url", storage::upload_address(ctx.signer, http::request_origin(req), key,
-                                              ctx.now() + storage::kUploadAddressSeconds, kMaxImageBytes, kImageTypes)},
-       {"object_key", key},
-       {"expires_in", storage::kUploadAddressSeconds},
-       {"max_bytes", kMaxImageBytes}});
+  reply_upload_address(ctx, req, res, key, kMaxImageBytes, kImageTypes);
 }
 
 }  // namespace vantix::service::routes

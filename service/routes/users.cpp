@@ -44,13 +44,7 @@ void avatar_upload_url(http::Context& ctx, const Request& req, Response& res) {
   const auto user = http::require_user(ctx, req, res);
   if (!user) return;
   const auto key = new_upload_key(kAvatars, user->id);
-  http::reply_json(
-      res, 200,
-      {{"upload_url", storage::upload_address(ctx.signer, http::request_origin(req), key,
-                                              ctx.now() + storage::kUploadAddressSeconds, kMaxImageBytes, kImageTypes)},
-       {"object_key", key},
-       {"expires_in", storage::kUploadAddressSeconds},
-       {"max_bytes", kMaxImageBytes}});
+  reply_upload_address(ctx, req, res, key, kMaxImageBytes, kImageTypes);
 }
 
 void set_avatar(http::Context& ctx, const Request& req, Response& res) {
