@@ -9,6 +9,7 @@ constexpr char kPut[] =
     "INSERT OR REPLACE INTO objects (key, content_type, size, owner_id, created_at) "
     "VALUES (:key, :content_type, :size, :owner_id, :created_at)";
 constexpr char kRename[] = "UPDATE objects SET key = :to WHERE key = :from";
+constexpr char kRenameDigest[] = "UPDATE object_digests SET key = :to WHERE key = :from";
 constexpr char kFind[] = "SELECT key, content_type, size, owner_id, created_at FROM objects WHERE key = :key";
 
 }  // namespace
@@ -33,9 +34,12 @@ std::optional<ObjectRow> find_object(Database& db, const std::string& key) {
 }
 
 std::expected<void, std::string> rename_object(Database& db, const std::string& from, const std::string& to) {
-  auto q = db.query(kRename);
-  q.bind(":from", from).bind(":to", to);
-  return q.run();
+  for (const char* sql : {kRename, kRenameDigest}) {
+    auto q = db.query(sql);
+    q.bind(":from", from).bind(":to", to);
+    if (auto ok = q.run(); !ok) return ok;
+  }
+  return {};
 }
 
 }  // namespace vantix::service::db
