@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace vantix::bench {
+
+// VANTIX_BENCH_SMALL set: a quick run at a small size, so CI sees that the
+// benchmark still works; its figures mean nothing.
+inline bool small_run() { return std::getenv("VANTIX_BENCH_SMALL") != nullptr; }
 
 // Runs `subject` and `reference` alternately, `rounds` times each, and prints
 // both medians and their ratio.

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::size_t kFileSize = 50 * 1024 * 1024;
-constexpr int kRounds = 9;
+const std::size_t kFileSize = (vantix::bench::small_run() ? 1 : 50) * 1024 * 1024;
+const int kRounds = vantix::bench::small_run() ? 3 : 9;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ int main() {
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/sample.wav";
   const std::string curl = "curl -s -o '" + (folder / "curl.wav").string() + "' '" + url + "'";
 
-  std::printf("download 50 MB from loopback\n");
+  std::printf("download %zu MB from loopback\n", kFileSize >> 20);
   vantix::bench::compare(
       "download_file",
       [&] {

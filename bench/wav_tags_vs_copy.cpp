@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::uint32_t kDataSize = 100 * 1024 * 1024;
-constexpr int kRounds = 9;
+const std::uint32_t kDataSize = (vantix::bench::small_run() ? 1 : 100) * 1024 * 1024;
+const int kRounds = vantix::bench::small_run() ? 3 : 9;
 
 void put_le32(std::ofstream& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>((value >> shift) & 0xFF));
@@ -51,7 +51,7 @@ int main() {
   auto wav = folder / "big.wav";
   write_wav(wav);
 
-  std::printf("tag a 100 MB WAV\n");
+  std::printf("tag a %u MB WAV\n", kDataSize >> 20);
   auto tag = [&] {
     if (!vantix::audio_metadata::write_wav_tags(wav, "Kick", "Pack", "Downloaded from https://vantix.example/sample/1"))
       std::abort();

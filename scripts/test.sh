@@ -65,6 +65,7 @@ timed() { # timed LABEL FUNCTION: runs it and remembers how long it took
 cpp_suite() {
   mapfile -t cpp_files < <(git ls-files '*.cpp' '*.h')
   check clang-format clang-format --dry-run --Werror "${cpp_files[@]}"
+  check benchmarks-small env VANTIX_BUILD_DIR="$build_dir" bash scripts/bench.sh --small
   ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600 | tee "$results/ctest.log"
   read -r ct_failed ct_total < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$results/ctest.log")
   if [ -n "${ct_total:-}" ]; then count $((ct_total - ct_failed)) "$ct_failed" ctest; else count 0 1 "ctest (no summary)"; fi

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table of their figures and ratios.
+#   scripts/bench.sh           full size (measure on a quiet machine)
+#   scripts/bench.sh --small   a quick run at a small size, so a broken benchmark fails
+# A benchmark is one line of the list below: a name and the command that runs it; it
+# prints "<subject> median <ms> ms", "<reference> median <ms> ms" and "ratio <r>" lines.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${VANTIX_BUILD_DIR:-build}
+[ "${1:-}" = --small ] && export VANTIX_BENCH_SMALL=1
+
+benchmarks=(
+  "download_file vs curl -o|$build_dir/bin/bench_download_vs_curl"
+  "write_wav_tags vs copy|$build_dir/bin/bench_wav_tags_vs_copy"
+)
+
+failed=0
+table=""
+for entry in "${benchmarks[@]}"; do
+  name=${entry%%|*}
+  command=${entry#*|}
+  if ! output=$(bash -c "$command" 2>&1); then
+    echo "$output"
+    echo "benchmark failed: $name"
+    failed=1
+    continue
+  fi
+  figures=$(echo "$output" | grep -E 'median|^ratio' | sed 's/^/  /')
+  if [ -z "$figures" ]; then
+    echo "$output"
+    echo "benchmark printed no figures: $name"
+    failed=1
+    continue
+  fi
+  table+="$name"$'\n'"$figures"$'\n'
+done
+echo "load: $(uptime)"
+printf '%s' "$table"
+exit "$failed"
