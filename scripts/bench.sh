@@ -13,6 +13,8 @@ benchmarks=(
   "download_file vs curl -o|$build_dir/bin/bench_download_vs_curl"
   "write_wav_tags vs copy|$build_dir/bin/bench_wav_tags_vs_copy"
 )
+# Full size only: needs an X display and takes minutes.
+[ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=("120-sample pack through the queue vs curl|bash bench/download_queue.sh")
 
 failed=0
 table=""
@@ -25,7 +27,7 @@ for entry in "${benchmarks[@]}"; do
     failed=1
     continue
   fi
-  figures=$(echo "$output" | grep -E 'median|^ratio' | sed 's/^/  /')
+  figures=$(echo "$output" | grep -E 'median|^ratio| ms$' | sed 's/^/  /')
   if [ -z "$figures" ]; then
     echo "$output"
     echo "benchmark printed no figures: $name"
