@@ -25,7 +25,7 @@ describe('pack upload in the desktop window', () => {
   })
 
   it(
-    're-encodes a 48 kHz WAV to 44.1 kHz with the window's own decoder and uploads it beside an MP3',
+    're-encodes a 48 kHz WAV to 44.1 kHz with Chromium 102 decoding and uploads it beside an MP3',
     async () => {
       const { page } = desktop
       const author = await demoTokens(service.origin, 'artist')
