@@ -73,7 +73,11 @@ describe('creator packs and moderation', () => {
       const page = await open(author)
       await page.goto(`${origin}/me/packs/upload`)
       await page.getByTestId('wizard-title').fill('E2E Pack')
-      await page.getByTestId('wizard-description').fill('Dark loops for tests')
+      // The service's language-model stand-in answers with the text's first sentence.
+      const description = page.getByTestId('wizard-description')
+      await description.fill('Dark loops for tests. Recorded on tape, with long tails.')
+      await page.getByRole('button', { name: 'Перевести с LLM' }).click()
+      await expect.poll(() => description.inputValue(), { timeout: 30_000 }).toBe('Dark loops for tests.')
       await page.getByTestId('cover-input').setInputFiles({ name: 'cover.png', mimeType: 'image/png', buffer: await bigCoverPng(page) })
       await shootBothWidths(page, 'creator-upload-step1')
       await page.getByTestId('wizard-create').click()
@@ -144,7 +148,7 @@ describe('creator packs and moderation', () => {
       await shootBothWidths(page, 'creator-pack-detail-rejected')
       await page.getByTestId('pack-description').fill('Тёмные лупы: барабаны, бас и синт.')
       await page.getByRole('button', { name: 'Сохранить' }).click()
-      await expect.poll(async () => (await api<Pack & { description: string }>(author, `/api/v1/me/packs/${pack.id}`)).description).toBe(
+      await expect.poll(async () => (await api<Pack & { description: string }>(author, `/api/v1/me/packs/${pack.id}`)).description, { timeout: 30_000 }).toBe(
         'Тёмные лупы: барабаны, бас и синт.',
       )
       await page.getByTestId('pack-submit').click()
