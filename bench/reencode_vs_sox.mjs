@@ -10,8 +10,9 @@ import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 import { build } from 'rolldown'
 
-const FILES = Number(process.env.BENCH_FILES ?? 50)
-const SECONDS = Number(process.env.BENCH_SECONDS ?? 10)
+const small = Boolean(process.env.VANTIX_BENCH_SMALL)
+const FILES = Number(process.env.BENCH_FILES ?? (small ? 3 : 50))
+const SECONDS = Number(process.env.BENCH_SECONDS ?? (small ? 1 : 10))
 const RATE = 48_000
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 
@@ -68,21 +69,28 @@ try {
   const page = await browser.newPage()
   await page.goto(origin)
   await page.addScriptTag({ url: '/pipeline.js' })
-  const browserMs = await page.evaluate(async (list) => {
+  const browserTimes = await page.evaluate(async (list) => {
     const files = await Promise.all(
       list.map(async (name) => new File([await (await fetch(`/${name}`)).blob()], name, { type: 'audio/wav' })),
     )
-    const start = performance.now()
+    const times = []
     for (const file of files) {
+      const start = performance.now()
       const out = await window.pipeline.reencodeAsWav(file, 'creator')
+      times.push(performance.now() - start)
       if (out === file) throw new Error(`${file.name} was not re-encoded`)
     }
-    return performance.now() - start
+    return times
   }, names)
 
-  const soxStart = performance.now()
-  for (const name of names) execFileSync('sox', [path.join(dir, name), '-b', '16', path.join(dir, `out-${name}`), 'rate', '44100'])
-  const soxMs = performance.now() - soxStart
+  const soxTimes = names.map((name) => {
+    const start = performance.now()
+    execFileSync('sox', [path.join(dir, name), '-b', '16', path.join(dir, `out-${name}`), 'rate', '44100'])
+    return performance.now() - start
+  })
+  const sum = (list) => list.reduce((a, b) => a + b, 0)
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
+  const [browserMs, soxMs] = [sum(browserTimes), sum(soxTimes)]
 
   const load = os.loadavg().map((v) => v.toFixed(2)).join(' ')
   console.log(`re-encoding ${FILES} files of ${SECONDS} s 48 kHz stereo WAV to 44.1 kHz 16-bit (load average ${load}, ${os.cpus().length} cores)`)
@@ -91,6 +99,9 @@ try {
   console.log(`| reencodeAsWav in headless Chromium | ${browserMs.toFixed(0)} | ${(browserMs / FILES).toFixed(1)} |`)
   console.log(`| sox rate 44100 (reference) | ${soxMs.toFixed(0)} | ${(soxMs / FILES).toFixed(1)} |`)
   console.log(`| ratio Chromium / sox | ${(browserMs / soxMs).toFixed(2)} | |`)
+  console.log(`reencodeAsWav per file median ${median(browserTimes).toFixed(1)} ms`)
+  console.log(`sox per file median ${median(soxTimes).toFixed(1)} ms`)
+  console.log(`ratio ${(median(browserTimes) / median(soxTimes)).toFixed(2)}`)
 } finally {
   await browser.close()
   server.close()
