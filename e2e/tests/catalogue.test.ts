@@ -264,6 +264,34 @@ describe('catalogue in the browser', () => {
     await page.getByText('Пак не найден').waitFor()
   })
 
+  it("follows the pack page's copyright link to its section of the terms", async () => {
+    const pack = (await api.get<{ items: { id: string }[] }>('/api/v1/sample-packs?limit=1')).items[0]
+    await page.goto(url(`/sample-pack/${pack.id}`))
+    await page.getByText('Пожаловаться на нарушение авторских прав').click()
+    await page.waitForURL(url('/legal/terms#copyright-disputes'))
+    await page.waitForFunction(() => {
+      const area = document.querySelector('[data-testid="page-scroll"] [data-overlayscrollbars-viewport]')
+      const section = document.getElementById('copyright-disputes')
+      if (!area || !section || area.scrollTop === 0) return false
+      // at the top of the area, or as near as the page's end lets it come
+      const top = section.getBoundingClientRect().top - area.getBoundingClientRect().top
+      const atEnd = area.scrollTop + area.clientHeight >= area.scrollHeight - 1
+      return Math.abs(top) < 4 || (atEnd && top > 0 && top < area.clientHeight)
+    })
+  })
+
+  it('commits pending filter edits on Enter pressed on a filter button, without pressing the button', async () => {
+    await page.goto(url('/search?q=Loop'))
+    await waitForRows()
+    const field = page.getByTestId('filters').locator('input').first()
+    await field.fill('Kick')
+    // Pressed, "Очистить все" would drop the text with every other filter.
+    await page.getByTestId('filters').getByText('Очистить все').focus()
+    await page.keyboard.press('Enter')
+    await page.waitForFunction(() => new URL(location.href).searchParams.get('q') === 'Kick')
+    expect(await field.inputValue()).toBe('Kick')
+  })
+
   it('lists packs with their count word and loads more on scroll', async () => {
     const { total } = await api.get<{ total: number }>('/api/v1/sample-packs?limit=1')
     const word = total === 1 ? 'пак' : total >= 2 && total <= 4 ? 'пака' : 'паков'
