@@ -16,6 +16,8 @@ packages=(
   libmp3lame-dev libflac-dev clang libclang-rt-14-dev
   # reference service
   libcpp-httplib-dev libsqlite3-dev libssl-dev libpng-dev
+  # processing worker: decoding and tempo; its benchmark's reference decoder
+  libsndfile1-dev libaubio-dev ffmpeg
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium
   clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
   # benchmarks: the re-encoding reference

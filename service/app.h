@@ -9,6 +9,7 @@
 #include "service/db/database.h"
 #include "service/http/context.h"
 #include "service/options.h"
+#include "service/processing/worker.h"
 #include "service/security/signer.h"
 
 namespace vantix::service {
@@ -36,6 +37,8 @@ class App final {
   http::Context ctx_;
   httplib::Server server_;
   int port_ = 0;
+  // Declared last: stopped first, before the database it shares a file with.
+  std::unique_ptr<processing::Worker> worker_;
 };
 
 }  // namespace vantix::service

@@ -1,5 +1,7 @@
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "service/app.h"
 #include "service/options.h"
@@ -12,6 +14,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantix-service: %s\n", options.error().c_str());
     return 2;
   }
+  // SIGINT and SIGTERM end the service through stop(), so that the processing
+  // worker finishes its job in hand; every thread inherits the blocked set.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
   const auto started = std::chrono::steady_clock::now();
   auto app = App::create(*options);
   if (!app) {
@@ -26,5 +36,10 @@ int main(int argc, char** argv) {
   for (const char* role : seed::kDemoRoles) std::printf(" %s%s", role, seed::kDemoEmailDomain);
   std::printf("\n");
   std::fflush(stdout);
+  std::thread([&stop_signals, &app] {
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    (*app)->stop();
+  }).detach();
   return (*app)->listen() ? 0 : 1;
 }

@@ -294,6 +294,9 @@ describe('reference service contract', () => {
     const test = await call('POST', '/api/v1/admin/telegram-daily-stats/test', { token: admin, query: 'with_stats=true' })
     expect(test.body.ok).toBe(true)
     await call('POST', '/api/v1/admin/telegram-daily-stats/test', { token: user })
+    const worker = await call('GET', '/api/v1/admin/stats/worker', { token: admin })
+    expect(worker.status).toBe(200)
+    await call('GET', '/api/v1/admin/stats/worker', { token: user })
     expect(problems).toEqual([])
   })
 

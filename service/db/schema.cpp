@@ -105,7 +105,8 @@ CREATE TABLE IF NOT EXISTS samples (
   pack_seq INTEGER REFERENCES packs(seq) ON DELETE SET NULL,
   owner_id TEXT REFERENCES users(id) ON DELETE SET NULL,
   processing_status TEXT NOT NULL DEFAULT 'ready'
-    CHECK (processing_status IN ('ready', 'processing_metadata', 'processing_tags', 'processing_metadata_and_tags')),
+    CHECK (processing_status IN ('ready', 'processing_metadata', 'processing_tags', 'processing_metadata_and_tags',
+                                 'failed')),
   created_at TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS samples_pack ON samples(pack_seq);

@@ -92,6 +92,8 @@ void reject_pack(http::Context&, const Request&, Response&);
 // llm.cpp
 void my_chat_completion(http::Context&, const Request&, Response&);
 void admin_chat_completion(http::Context&, const Request&, Response&);
+// worker_stats.cpp
+void worker_stats(http::Context&, const Request&, Response&);
 
 // updates.cpp
 void desktop_update(http::Context&, const Request&, Response&);

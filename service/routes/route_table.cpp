@@ -92,6 +92,7 @@ const Route kRoutes[] = {
     {Method::get, "/api/v1/admin/stats/downloads", download_stats},
     {Method::get, "/api/v1/admin/stats/search", search_stats},
     {Method::get, "/api/v1/admin/stats/search/top-queries", top_search_queries},
+    {Method::get, "/api/v1/admin/stats/worker", worker_stats},
     {Method::get, "/api/v1/admin/telegram-daily-stats/config", get_daily_stats_config},
     {Method::put, "/api/v1/admin/telegram-daily-stats/config", put_daily_stats_config},
     {Method::post, "/api/v1/admin/telegram-daily-stats/check-channel", check_daily_stats_chat},

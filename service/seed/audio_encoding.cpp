@@ -36,18 +36,19 @@ FLAC__StreamEncoderWriteStatus append_flac(const FLAC__StreamEncoder*, const FLA
 
 }  // namespace
 
-std::string encode_wav(const Signal& signal) {
+std::string encode_wav(const Signal& signal, int sample_rate, int channels) {
   const auto pcm = to_pcm16(signal);
   const auto data_bytes = static_cast<std::uint32_t>(pcm.size() * 2);
+  const auto frame_bytes = static_cast<std::uint16_t>(channels * 2);
   std::string out = "RIFF";
   put_u32(out, 36 + data_bytes);
   out += "WAVEfmt ";
   put_u32(out, 16);
   put_u16(out, 1);
-  put_u16(out, 1);
-  put_u32(out, kSampleRate);
-  put_u32(out, kSampleRate * 2);
-  put_u16(out, 2);
+  put_u16(out, static_cast<std::uint16_t>(channels));
+  put_u32(out, static_cast<std::uint32_t>(sample_rate));
+  put_u32(out, static_cast<std::uint32_t>(sample_rate) * frame_bytes);
+  put_u16(out, frame_bytes);
   put_u16(out, 16);
   out += "data";
   put_u32(out, data_bytes);
@@ -96,19 +97,6 @@ std::expected<std::string, std::string> encode_flac(const Signal& signal) {
       FLAC__stream_encoder_process_interleaved(encoder.get(), samples.data(), static_cast<unsigned>(samples.size()));
   if (!FLAC__stream_encoder_finish(encoder.get()) || !ok) return std::unexpected("flac encoder: encoding failed");
   return out;
-}
-
-std::string compute_peaks(const Signal& signal, std::size_t count) {
-  std::string peaks(count, '\0');
-  if (signal.empty()) return peaks;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t begin = signal.size() * i / count;
-    const std::size_t end = std::max(begin + 1, signal.size() * (i + 1) / count);
-    float loudest = 0;
-    for (std::size_t j = begin; j < end && j < signal.size(); ++j) loudest = std::max(loudest, std::abs(signal[j]));
-    peaks[i] = static_cast<char>(static_cast<unsigned char>(std::lround(std::min(1.f, loudest) * 255)));
-  }
-  return peaks;
 }
 
 }  // namespace vantix::service::seed

@@ -7,12 +7,10 @@
 
 namespace vantix::service::seed {
 
-// Mono 16-bit PCM at kSampleRate, as whole files in memory.
-std::string encode_wav(const Signal& signal);
+// 16-bit PCM as whole files in memory; MP3 and FLAC are mono at kSampleRate.
+// A WAV of several channels takes them interleaved.
+std::string encode_wav(const Signal& signal, int sample_rate = kSampleRate, int channels = 1);
 std::expected<std::string, std::string> encode_mp3(const Signal& signal);
 std::expected<std::string, std::string> encode_flac(const Signal& signal);
-
-// `count` peak values (largest magnitude per window), one byte each, 0-255.
-std::string compute_peaks(const Signal& signal, std::size_t count);
 
 }  // namespace vantix::service::seed

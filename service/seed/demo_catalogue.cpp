@@ -14,6 +14,7 @@
 #include "service/db/users.h"
 #include "service/http/context.h"
 #include "service/ids.h"
+#include "service/processing/peaks.h"
 #include "service/security/password.h"
 #include "service/seed/audio_encoding.h"
 #include "service/seed/cover_image.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kSamplesPerPack = 25;
 constexpr int kUnpublishedSamplesPerPack = 4;
-constexpr std::size_t kPeakCount = 128;
 constexpr int kCoverSize = 256;
 constexpr std::array<const char*, 12> kNoteNames = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -466,7 +466,7 @@ class Seeder {
                            .bpm = rendered.bpm,
                            .key = rendered.key,
                            .duration_seconds = static_cast<double>(rendered.signal.size()) / kSampleRate,
-                           .peaks = compute_peaks(rendered.signal, kPeakCount),
+                           .peaks = processing::compute_peaks(rendered.signal),
                            .filename = title + "." + format.extension,
                            .processing_status = "ready",
                            .created_at = pack.created_at};

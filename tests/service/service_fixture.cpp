@@ -44,11 +44,15 @@ std::filesystem::path seeded_template() {
 
 std::unique_ptr<RunningService> ServiceTest::service_;
 
-RunningService::RunningService(Options options) : data_dir_(fresh_folder()) {
+RunningService::RunningService(Options options) : data_dir_(fresh_folder()), options_(std::move(options)) {
   std::filesystem::copy(seeded_template(), data_dir_, std::filesystem::copy_options::recursive);
-  options.port = 0;
-  options.data_dir = data_dir_.string();
-  auto app = App::create(options);
+  options_.port = 0;
+  options_.data_dir = data_dir_.string();
+  start();
+}
+
+void RunningService::start() {
+  auto app = App::create(options_);
   if (!app) throw std::runtime_error(app.error());
   app_ = std::move(*app);
   thread_ = std::thread([this] { app_->listen(); });
@@ -56,6 +60,14 @@ RunningService::RunningService(Options options) : data_dir_(fresh_folder()) {
     if (client().Get("/api/v1/tags?limit=1")) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void RunningService::restart(const std::function<void(const std::filesystem::path&)>& while_stopped) {
+  app_->stop();
+  thread_.join();
+  app_.reset();
+  while_stopped(data_dir_);
+  start();
 }
 
 RunningService::~RunningService() {

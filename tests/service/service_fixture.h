@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,9 +27,15 @@ class RunningService final {
   const std::filesystem::path& data_dir() const { return data_dir_; }
   App& app() { return *app_; }
   httplib::Client client() const;
+  // Stops the service, hands its data folder to `while_stopped`, and starts a
+  // new service on the same folder, as a restart of the process would.
+  void restart(const std::function<void(const std::filesystem::path&)>& while_stopped);
 
  private:
+  void start();
+
   std::filesystem::path data_dir_;
+  Options options_;
   std::unique_ptr<App> app_;
   std::thread thread_;
 };
