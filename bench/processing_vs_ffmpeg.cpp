@@ -1,6 +1,6 @@
 // The processing worker's work on a 10-second 44.1 kHz stereo WAV (decode,
 // peaks, tempo, key and the tagger's measurements) against ffmpeg decoding the
-// same file to nothing. Usage: bench_processing_vs_ffmpeg [rounds]
+// same file to nothing. Usage: bench_processing_vs_ffmpeg [rounds]; VANTIX_BENCH_SMALL runs 3.
 
 #include <unistd.h>
 
@@ -22,6 +22,7 @@ namespace {
 constexpr double kSeconds = 10;
 constexpr int kRate = 44100;
 constexpr int kDefaultRounds = 9;
+constexpr int kSmallRounds = 3;
 
 using vantix::service::seed::Signal;
 
@@ -48,7 +49,9 @@ std::string ten_second_wav() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+  const int rounds = argc > 1                            ? std::max(1, std::atoi(argv[1]))
+                     : std::getenv("VANTIX_BENCH_SMALL") ? kSmallRounds
+                                                         : kDefaultRounds;
   if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) {
     std::fprintf(stderr, "bench_processing_vs_ffmpeg: ffmpeg is not installed\n");
     return 1;
