@@ -7,6 +7,7 @@
 #include "service/http/reply.h"
 #include "service/http/request_reader.h"
 #include "service/http/views.h"
+#include "service/processing/enqueue.h"
 #include "service/routes/handlers.h"
 #include "service/routes/own_pack.h"
 
@@ -107,7 +108,15 @@ void recalculate_my_pack_tags(http::Context& ctx, const Request& req, Response& 
   const auto threshold = http::number_param(req, "global_thresh", 0, 1);
   if (!threshold) return http::reply_error(res, 422, threshold.error());
   if (!*threshold) return http::reply_error(res, 422, "Missing global_thresh");
-  // Processing: hand every sample of the pack to the tagger here, with this threshold.
+  const auto seqs =
+      db::owner_sample_seqs(ctx.db, author->id, pack->seq, db::count_owner_samples(ctx.db, author->id, pack->seq), 0);
+  db::Transaction transaction(ctx.db);
+  for (const auto& sample : db::load_samples(ctx.db, seqs, std::nullopt)) {
+    const processing::SampleJob job{
+        .sample_id = sample.id, .tag = true, .tag_threshold = **threshold, .tag_pack_id = pack->id};
+    if (!processing::enqueue(ctx.db, job)) return http::reply_error(res, 500, "Cannot queue the pack's samples");
+  }
+  if (!transaction.commit()) return http::reply_error(res, 500, "Cannot queue the pack's samples");
   http::reply_json(res, 202, {{"pack_id", pack->id}, {"global_thresh", **threshold}});
 }
 

@@ -8,6 +8,7 @@
 #include "service/http/request_reader.h"
 #include "service/http/views.h"
 #include "service/ids.h"
+#include "service/processing/enqueue.h"
 #include "service/routes/handlers.h"
 #include "service/routes/own_pack.h"
 #include "service/routes/upload_key.h"
@@ -131,13 +132,19 @@ void create_my_sample(http::Context& ctx, const Request& req, Response& res) {
     return http::reply_error(res, 500, "Cannot store the sample");
   }
   db::Transaction transaction(ctx.db);
-  const bool saved = db::rename_object(ctx.db, input->upload_key, sample.file_path) &&
-                     db::insert_sample(ctx.db, sample, std::nullopt, author->id) && transaction.commit();
+  const bool saved =
+      db::rename_object(ctx.db, input->upload_key, sample.file_path) &&
+      db::insert_sample(ctx.db, sample, std::nullopt, author->id) &&
+      processing::enqueue(ctx.db, {.sample_id = sample.id,
+                                   .detect_key = input->detect_key,
+                                   .tag = input->tag,
+                                   .tag_threshold = input->tag_threshold.value_or(processing::kDefaultTagThreshold),
+                                   .tag_pack_id = input->tag_pack_id}) &&
+      transaction.commit();
   if (!saved) {
     (void)storage::rename_object(ctx.storage_dir, sample.file_path, input->upload_key);
     return http::reply_error(res, 500, "Cannot save the sample");
   }
-  // Processing: hand the sample to the job queue here (detect_key, tagger on/off, tag_pack_id, tag_threshold).
   const auto created = db::find_sample(ctx.db, sample.id, author->id);
   http::reply_json(res, 201, http::Views(ctx, http::request_origin(req)).sample(*created));
 }

@@ -143,6 +143,52 @@ TEST_F(Processing, UploadedFilesBecomeReadyWithTheirMeasurements) {
   EXPECT_NEAR(wav_seconds, 5 * 4 * 60.0 / 120, 0.01);
 }
 
+TEST_F(Processing, AnAuthorsCreatedSampleIsProcessedAndARecalculationRequeuesThePack) {
+  const auto artist = sign_in("artist");
+  const auto address = send("POST", "/api/v1/me/samples/upload-url", "", artist);
+  ASSERT_EQ(address.status, 200) << address.raw;
+  const auto wav = seed::encode_wav(groove(110, {57, 60, 64}, 4));
+  ASSERT_EQ(send("PUT", local_path(address.body["upload_url"]), wav, "", "audio/wav").status, 200);
+  const nlohmann::json body = {{"title", "Groove"},
+                               {"file_path", address.body["object_key"]},
+                               {"sample_type", "loop"},
+                               {"detect_key", true},
+                               {"tag_with_lite_tagger", true}};
+  const auto created = send("POST", "/api/v1/me/samples", body.dump(), artist);
+  ASSERT_EQ(created.status, 201) << created.raw;
+  const std::string id = created.body["id"];
+  const auto admin = sign_in("admin");
+  auto sample = processed(id, admin);
+  EXPECT_EQ(sample["processing_status"], "ready") << sample.dump();
+  EXPECT_NEAR(sample["bpm"].get<double>(), 110, 2.0);
+  EXPECT_EQ(sample["key"], "Am");
+
+  const auto pack = send("POST", "/api/v1/me/packs", R"({"title": "Recalculated"})", artist);
+  ASSERT_EQ(pack.status, 201) << pack.raw;
+  const auto pack_path = "/api/v1/me/packs/" + pack.body["id"].get<std::string>();
+  ASSERT_EQ(send("POST", pack_path + "/samples", nlohmann::json{{"sample_ids", {id}}}.dump(), artist).status, 200);
+  // Jobs finished once the queue has emptied.
+  auto& db = service_->app().database();
+  const auto completed_when_idle = [&db] {
+    const auto deadline = std::chrono::steady_clock::now() + kProcessingDeadline;
+    for (;;) {
+      std::unique_lock lock(db.mutex());
+      const auto counts = db::count_jobs(db);
+      if ((counts.queued == 0 && counts.running == 0) || std::chrono::steady_clock::now() > deadline) {
+        return counts.complete;
+      }
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  const auto before = completed_when_idle();
+  ASSERT_EQ(send("POST", pack_path + "/tags/recalculate?global_thresh=0.2", "", artist).status, 202);
+  EXPECT_EQ(completed_when_idle(), before + 1);
+  sample = processed(id, admin);
+  EXPECT_EQ(sample["processing_status"], "ready") << sample.dump();
+  EXPECT_EQ(sample["key"], "Am");
+}
+
 TEST_F(Processing, FilesThatDoNotDecodeEndFailedWithTheirReason) {
   const auto wav = seed::encode_wav(groove(120, {57, 60, 64}, 1));
   struct Case {
