@@ -22,6 +22,8 @@ packages=(
   clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
   # benchmarks: the re-encoding reference
   sox
+  # the desktop package: its dependencies found by dpkg-shlibdeps, its menu entry and files checked
+  dpkg-dev desktop-file-utils file
 )
 
 missing=()
