@@ -14,9 +14,9 @@ namespace vantix::bench {
 inline bool small_run() { return std::getenv("VANTIX_BENCH_SMALL") != nullptr; }
 
 // Runs `subject` and `reference` alternately, `rounds` times each, and prints
-// both medians and their ratio.
-inline void compare(const char* subject_name, const std::function<void()>& subject, const char* reference_name,
-                    const std::function<void()>& reference, int rounds) {
+// both medians and their ratio. Returns the subject's median in ms.
+inline double compare(const char* subject_name, const std::function<void()>& subject, const char* reference_name,
+                      const std::function<void()>& reference, int rounds) {
   auto time = [](const std::function<void()>& run) {
     auto start = std::chrono::steady_clock::now();
     run();
@@ -38,6 +38,7 @@ inline void compare(const char* subject_name, const std::function<void()>& subje
   double r = median(reference_ms);
   std::printf("%-28s median %8.1f ms\n%-28s median %8.1f ms\nratio %.2f (%d rounds)\n", subject_name, s, reference_name,
               r, s / r, rounds);
+  return s;
 }
 
 }  // namespace vantix::bench

@@ -14,6 +14,7 @@ benchmarks=(
   "write_wav_tags vs copy|$build_dir/bin/bench_wav_tags_vs_copy"
   "reencodeAsWav in Chromium vs sox|node bench/reencode_vs_sox.mjs"
   "sample processing vs ffmpeg decode|$build_dir/bin/bench_processing_vs_ffmpeg"
+  "library scan vs cat, and search p95|$build_dir/bin/bench_library_scan_vs_cat"
 )
 # Full size only: needs an X display and takes minutes.
 [ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=("120-sample pack through the queue vs curl|bash bench/download_queue.sh")
