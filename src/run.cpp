@@ -13,9 +13,12 @@
 
 #include "shell/app_config.h"
 #include "shell/app_context.h"
+#include "shell/app_folders.h"
 #include "shell/desktop_shell.h"
 #include "shell/platform/relaunch.h"
+#include "shell/platform/system_names.h"
 #include "shell/scheme_handler.h"
+#include "shell/updater/user_copy.h"
 
 namespace vantix {
 namespace {
@@ -58,6 +61,21 @@ QIcon app_icon() {
   return icon;
 }
 
+// An update that the installed app could not write over itself went to the user's own
+// copy; that copy runs instead while it is the newer one and still verifies.
+void start_newer_user_copy() {
+  const shell::updater::UserCopy copy(shell::standard_app_folders().app_data());
+  const auto newer = shell::updater::newer_user_copy(copy, shell::platform::running_executable(),
+                                                     shell::load_app_config().updater_pubkey,
+                                                     {.version = "",
+                                                      .target = shell::platform::update_target(),
+                                                      .arch = shell::platform::arch_name(),
+                                                      .running_version = shell::kAppVersion});
+  if (!newer) return;
+  const auto error = shell::platform::exec_instead(*newer);
+  std::fprintf(stderr, "error while starting the updated vantix: %s\n", error.c_str());
+}
+
 struct ShellEnd {
   int status = 0;
   std::optional<std::filesystem::path> relaunch;
@@ -88,6 +106,7 @@ ShellEnd run_shell() {
 }  // namespace
 
 void run() {
+  start_newer_user_copy();
   // The shell's objects, the web engine among them, are gone before the process ends
   // with a status or starts its successor.
   const auto end = run_shell();

@@ -3,7 +3,7 @@ import crypto from 'node:crypto'
 import fs from 'node:fs'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
-import { appAsVersion, copyApp, stopCopies } from '../support/app_copy'
+import { appAsVersion, copyApp, processesOf, stopCopies } from '../support/app_copy'
 import { attachWindow, startDesktop, type Desktop } from '../support/desktop'
 import { clickElement, waitForElement, waitInPage } from '../support/desktop_page'
 import { minisignKey, releaseComment } from '../support/minisign'
@@ -13,8 +13,11 @@ import { startService, type Service } from '../support/service'
 
 // On Linux an update package is the new executable itself: the updater checks its
 // minisign signature and puts it in place of the running executable in one rename.
+// An app the package manager installed is not the user's to replace: the update goes
+// to the user's own copy, which the installed app starts in its place from then on.
 const NEW_VERSION = '0.2.0'
 const NOTES = 'Быстрее поиск и новые паки'
+const NOBODY = 65534
 
 const digest = (bytes: Buffer) => crypto.createHash('sha256').update(bytes).digest('hex')
 const sha256 = (file: string) => digest(fs.readFileSync(file))
@@ -36,6 +39,8 @@ interface Run {
   service: Service
   desktop: Desktop
   executable: string
+  // Where the update goes when the app is not the user's to replace.
+  userCopy: string
 }
 
 describe('desktop update', () => {
@@ -52,12 +57,14 @@ describe('desktop update', () => {
     if (!run) return
     await run.desktop.stop()
     await stopCopies(run.executable)
+    await stopCopies(run.userCopy)
     await run.service.stop()
     run = undefined
   })
 
-  // Offers the new version, signed with `signature`, to a copy of the app.
-  async function offer(signature: string): Promise<Run> {
+  // Offers the new version, signed with `signature`, to a copy of the app; an installed
+  // one belongs to another user, as a packaged app belongs to root.
+  async function offer(signature: string, { installed = false } = {}): Promise<Run> {
     const dir = tempDir('update')
     const pkg = path.join(dir, `vantix-${NEW_VERSION}`)
     fs.writeFileSync(pkg, newApp)
@@ -66,11 +73,32 @@ describe('desktop update', () => {
       args: ['--update-package', pkg, '--update-version', NEW_VERSION, '--update-notes', NOTES],
     })
     const executable = copyApp(tempDir('app'))
+    if (installed) fs.chownSync(executable, NOBODY, NOBODY)
     const desktop = await startDesktop({
       executable,
       env: { VANTIX_API_ORIGIN: service.origin, VANTIX_UPDATER_PUBKEY: Buffer.from(key.publicKey).toString('base64') },
     })
-    return { service, desktop, executable }
+    return { service, desktop, executable, userCopy: path.join(desktop.home, '.local/share/vantix/bin/vantix') }
+  }
+
+  // Whether the restarted window runs the new version: the same offer is no longer newer.
+  async function restartedIntoNewVersion(endpoint: string) {
+    const { browser, page: restarted } = await attachWindow(endpoint)
+    try {
+      await waitInPage(restarted, 'the bridge in the restarted window', () => '__VANTIX_SHELL__' in window)
+      const offered = await restarted.evaluate(() =>
+        (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<unknown> } }).__VANTIX_SHELL__.invoke(
+          'updater|check',
+          {},
+        ),
+      )
+      expect(offered).toBeNull()
+      // The new version finds nothing newer, so it offers nothing.
+      await waitForElement(restarted, '[data-testid="page-scroll"]')
+      expect(await textOf(restarted, BANNER)).toBeNull()
+    } finally {
+      await browser.close()
+    }
   }
 
   it('shows the new version and restarts into it after "Обновить"', async () => {
@@ -90,23 +118,27 @@ describe('desktop update', () => {
       `it still runs; it said:\n${desktop.output().slice(-3000)}`,
     )
     expect(child.exitCode).toBe(0)
-    const { browser, page: restarted } = await attachWindow(endpoint)
-    try {
-      await waitInPage(restarted, 'the bridge in the restarted window', () => '__VANTIX_SHELL__' in window)
-      // The new version runs: the same offer is no longer newer than it.
-      const offered = await restarted.evaluate(() =>
-        (window as unknown as { __VANTIX_SHELL__: { invoke: (n: string, a: object) => Promise<unknown> } }).__VANTIX_SHELL__.invoke(
-          'updater|check',
-          {},
-        ),
-      )
-      expect(offered).toBeNull()
-      // The new version finds nothing newer, so it offers nothing.
-      await waitForElement(restarted, '[data-testid="page-scroll"]')
-      expect(await textOf(restarted, BANNER)).toBeNull()
-    } finally {
-      await browser.close()
-    }
+    await restartedIntoNewVersion(endpoint)
+    expect(fs.existsSync(run.userCopy)).toBe(false)
+  })
+
+  it('updates an installed app into the user\'s own copy, which starts in its place', async () => {
+    run = await offer(key.sign(newApp, releaseComment(NEW_VERSION)), { installed: true })
+    const { page, endpoint, child } = run.desktop
+    const before = sha256(run.executable)
+    await bannerShown(page)
+    await clickElement(page, INSTALL)
+    const { userCopy, desktop } = run
+    await waitFor('the running app to end', async () => (child.exitCode !== null ? true : undefined), 60_000, () =>
+      `it still runs; it said:\n${desktop.output().slice(-3000)}`,
+    )
+    expect(child.exitCode).toBe(0)
+    expect(sha256(userCopy)).toBe(digest(newApp))
+    expect(sha256(run.executable)).toBe(before)
+    // The installed app, started again, hands over to the copy.
+    await waitFor('the copy to run', async () => (processesOf(userCopy).length > 0 ? true : undefined), 60_000)
+    expect(processesOf(run.executable)).toEqual([])
+    await restartedIntoNewVersion(endpoint)
   })
 
   it('refuses a package whose signature does not match, in red, and keeps the app', async () => {

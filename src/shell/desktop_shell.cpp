@@ -42,7 +42,7 @@ DesktopShell::DesktopShell(AppContext context, QObject* parent)
       commands_(context_.config, scope_, places_),
       profile_(new QWebEngineProfile(kProfileName, this)),
       dialogs_(&window_, scope_, [this](const std::filesystem::path& folder) { keep_download_folder(folder); }),
-      updater_(context_.config, executable_) {
+      updater_(context_.config, executable_, folders_.app_data()) {
   build_scope();
   register_facilities(facilities_, FacilityServices{
                                        .folders = folders_,

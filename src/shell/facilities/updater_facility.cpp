@@ -1,7 +1,9 @@
 #include "shell/facilities/updater_facility.h"
 
+#include <unistd.h>
 #include <QNetworkReply>
 #include <QPromise>
+
 #include <memory>
 
 #include "shell/facility_args.h"
@@ -17,8 +19,9 @@ using Fetched = std::expected<std::optional<QByteArray>, std::string>;
 
 }  // namespace
 
-UpdaterFacility::UpdaterFacility(const AppConfig& config, std::filesystem::path executable, QObject* parent)
-    : QObject(parent), config_(config), executable_(std::move(executable)) {}
+UpdaterFacility::UpdaterFacility(const AppConfig& config, std::filesystem::path executable,
+                                 const std::filesystem::path& app_data, QObject* parent)
+    : QObject(parent), config_(config), executable_(std::move(executable)), user_copy_(app_data) {}
 
 QFuture<Reply> UpdaterFacility::call(std::string_view operation, const Json& args) {
   const std::string call = "updater|" + std::string(operation);
@@ -116,9 +119,16 @@ QFuture<Reply> UpdaterFacility::install(const std::string& call) {
 
 Reply UpdaterFacility::install_now(const std::string& call) {
   std::scoped_lock lock(mutex_);
-  if (!package_) return std::unexpected(call + ": no verified update was downloaded");
-  auto installed = platform::install_update(std::string_view(package_->constData(), package_->size()), executable_);
+  if (!package_ || !release_) return std::unexpected(call + ": no verified update was downloaded");
+  const auto destination = platform::may_replace(executable_) ? executable_ : user_copy_.executable;
+  std::error_code error;
+  std::filesystem::create_directories(destination.parent_path(), error);
+  auto installed = platform::install_update(std::string_view(package_->constData(), package_->size()), destination);
   if (!installed) return std::unexpected(call + " failed: " + installed.error());
+  if (std::filesystem::equivalent(destination, user_copy_.executable, error)) {
+    auto recorded = updater::record_release(user_copy_, release_->signature, release_->version);
+    if (!recorded) return std::unexpected(call + " failed: " + recorded.error());
+  }
   package_.reset();
   return nullptr;
 }

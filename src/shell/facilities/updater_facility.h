@@ -12,6 +12,7 @@
 #include "shell/app_config.h"
 #include "shell/reply.h"
 #include "shell/updater/update_manifest.h"
+#include "shell/updater/user_copy.h"
 
 namespace vantix::shell::facilities {
 
@@ -19,7 +20,9 @@ namespace vantix::shell::facilities {
 //   {available, currentVersion, version, date, body} and keeps the release.
 // download: fetches the kept release and verifies its minisign signature
 //   against the configured public key (an empty key fails every check).
-// install: puts the verified package in place of the running executable.
+// install: puts the verified package in place of the running executable, or,
+//   when a package manager installed that read-only, into the user's own copy
+//   that the installed app starts in its place (updater/user_copy.h).
 // download_and_install: both; `version`, when given, must be the kept one.
 // Lives on the main thread; file work runs on the worker pool.
 class UpdaterFacility final : public QObject {
@@ -27,7 +30,8 @@ class UpdaterFacility final : public QObject {
   Q_DISABLE_COPY(UpdaterFacility)
 
  public:
-  UpdaterFacility(const AppConfig& config, std::filesystem::path executable, QObject* parent = nullptr);
+  UpdaterFacility(const AppConfig& config, std::filesystem::path executable, const std::filesystem::path& app_data,
+                  QObject* parent = nullptr);
 
   QFuture<Reply> call(std::string_view operation, const Json& args);
 
@@ -41,6 +45,7 @@ class UpdaterFacility final : public QObject {
 
   const AppConfig& config_;
   std::filesystem::path executable_;
+  updater::UserCopy user_copy_;
   QNetworkAccessManager network_;
   std::mutex mutex_;
   std::optional<updater::UpdateManifest> release_;

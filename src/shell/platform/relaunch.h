@@ -11,4 +11,11 @@ namespace vantix::shell::platform {
 // The error is the operating system's display text.
 std::expected<void, std::string> relaunch(const std::filesystem::path& executable);
 
+// The running program's own file.
+std::filesystem::path running_executable();
+
+// Replaces this process with `executable`, same environment, before the app has started
+// anything; returns only on failure, with the operating system's display text.
+std::string exec_instead(const std::filesystem::path& executable);
+
 }  // namespace vantix::shell::platform

@@ -1,4 +1,7 @@
 #include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -24,6 +27,18 @@ std::expected<void, std::string> relaunch(const std::filesystem::path& executabl
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return std::unexpected(std::generic_category().message(error));
   return {};
+}
+
+std::filesystem::path running_executable() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+std::string exec_instead(const std::filesystem::path& executable) {
+  std::string path = executable.string();
+  char* argv[] = {path.data(), nullptr};
+  execv(path.c_str(), argv);
+  return std::generic_category().message(errno);
 }
 
 }  // namespace vantix::shell::platform

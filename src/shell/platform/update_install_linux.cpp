@@ -40,4 +40,10 @@ std::expected<void, std::string> install_update(std::string_view package, const 
   return error;
 }
 
+bool may_replace(const std::filesystem::path& executable) {
+  struct stat info {};
+  return stat(executable.c_str(), &info) == 0 && info.st_uid == geteuid() &&
+         access(executable.parent_path().c_str(), W_OK) == 0;
+}
+
 }  // namespace vantix::shell::platform
