@@ -35,3 +35,14 @@ export async function openPage(
   context.setDefaultTimeout(actionTimeout)
   return { context, page: await context.newPage() }
 }
+
+/** A fresh page signed in with the tokens before any page script runs, with the consent already given. */
+export async function openSignedIn(browser: Browser, tokens: { access_token: string; refresh_token: string }) {
+  const opened = await openPage(browser)
+  await opened.page.addInitScript((pair) => {
+    localStorage.setItem('access_token', pair.access_token)
+    localStorage.setItem('refresh_token', pair.refresh_token)
+    localStorage.setItem('cookie_consent', 'true')
+  }, tokens)
+  return opened
+}
