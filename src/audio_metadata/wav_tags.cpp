@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kReadFailed = "read wav failed: ";
 constexpr const char* kWriteFailed = "write wav failed: ";
-constexpr std::size_t kCompareBlock = 1 << 20;
+// Both blocks stay in the processor's cache between the reads and the comparison.
+constexpr std::size_t kCompareBlock = 64 * 1024;
 
 ReadAt read_from_fd(int fd) {
   return [fd](std::uint64_t offset, std::span<char> out) {
@@ -51,9 +52,11 @@ bool same_bytes(int a, ByteRange in_a, int b, ByteRange in_b) {
 }
 
 // The tagged copy must read back as a sound WAV holding the very same audio.
-bool keeps_audio(int original, const RiffChunk& audio, int tagged, std::uint64_t tagged_size) {
+std::expected<void, std::string> keeps_audio(int original, const RiffChunk& audio, int tagged,
+                                             std::uint64_t tagged_size) {
   auto walk = walk_riff_wave(read_from_fd(tagged), tagged_size);
-  return walk && same_bytes(original, audio.payload(), tagged, audio_chunk(walk.chunks).payload());
+  if (walk && same_bytes(original, audio.payload(), tagged, audio_chunk(walk.chunks).payload())) return {};
+  return std::unexpected("the tagged copy's audio differs from the original's");
 }
 
 }  // namespace
@@ -88,10 +91,8 @@ std::expected<void, std::string> write_wav_tags(const std::filesystem::path& pat
     }
   }
   if (auto written = staged->write(info_list); !written) return std::unexpected(kWriteFailed + written.error());
-  if (!keeps_audio(original.get(), audio_chunk(walk.chunks), staged->fd(), plan->size)) {
-    return std::unexpected(std::string(kWriteFailed) + "the tagged copy's audio differs from the original's");
-  }
-  if (auto committed = staged->commit(); !committed) return std::unexpected(kWriteFailed + committed.error());
+  const auto check = [&] { return keeps_audio(original.get(), audio_chunk(walk.chunks), staged->fd(), plan->size); };
+  if (auto committed = staged->commit_when(check); !committed) return std::unexpected(kWriteFailed + committed.error());
   return {};
 }
 

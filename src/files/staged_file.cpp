@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <future>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -158,6 +159,21 @@ std::expected<void, std::string> StagedFile::commit() {
     return std::unexpected(os_error_text(error));
   }
   return sync_parent_folder(target_);
+}
+
+std::expected<void, std::string> StagedFile::commit_when(
+    const std::function<std::expected<void, std::string>()>& check) {
+  std::future<int> synced;
+  try {
+    synced = std::async(std::launch::async, [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; });
+  } catch (const std::system_error&) {
+    // No thread to spare: commit() below syncs after the check instead.
+  }
+  auto checked = check();
+  const int sync_error = synced.valid() ? synced.get() : 0;
+  if (!checked) return checked;
+  if (sync_error != 0) return std::unexpected(os_error_text(sync_error));
+  return commit();  // its own fsync finds nothing left to write
 }
 
 std::expected<StagedFile, std::string> stage_copy_of(const std::filesystem::path& target) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ class StagedFile final {
 
   // fsync, rename over the target, fsync of the folder.
   std::expected<void, std::string> commit();
+  // commit() once `check` has passed; the disk takes the bytes while `check`
+  // reads them back, so the two overlap. A failed check answers its own text
+  // and the file goes away.
+  std::expected<void, std::string> commit_when(const std::function<std::expected<void, std::string>()>& check);
   // Leaves the file on disk when this goes away.
   void keep() { keep_ = true; }
 
