@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "service/db/object_digests.h"
+#include "service/db/objects.h"
+#include "service/db/schema.h"
+#include "service/security/signer.h"
+#include "service/storage/object_digest.h"
+#include "service/storage/object_store.h"
+#include "service_fixture.h"
+
+namespace vantix::service::testing {
+namespace {
+
+constexpr char kKey[] = "samples/older.wav";
+
+// A database and a storage folder of their own, where objects can be stored
+// the way the service stored them before it kept digests.
+class ObjectDigests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("vantix-digests-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    db_ = std::move(*db::Database::open((folder_ / "vantix.db").string()));
+    ASSERT_TRUE(db::create_schema(*db_));
+  }
+  void TearDown() override {
+    db_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // New bytes under `key`, as an upload stores them, without recording a digest.
+  void store(const std::string& key, const std::string& bytes) {
+    ASSERT_TRUE(storage::write_object(storage_dir(), key, bytes));
+    ASSERT_TRUE(db::put_object(
+        *db_, {key, "audio/wav", static_cast<std::int64_t>(bytes.size()), std::nullopt, "2026-01-01T00:00:00Z"}));
+  }
+  std::filesystem::path storage_dir() const { return folder_ / "storage"; }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<db::Database> db_;
+};
+
+TEST_F(ObjectDigests, AnOlderObjectGetsItsDigestFromItsBytesOnceAndKeepsIt) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string sha256;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"binary", std::string("RIFF\0\0\0\0WAVE", 12) + std::string(70000, '\xff'), ""},
+  };
+  for (const auto& c : cases) {
+    const std::string key = "samples/" + c.name + ".wav";
+    store(key, c.bytes);
+    ASSERT_FALSE(db::find_object_digest(*db_, key)) << c.name;
+
+    const auto digest = storage::object_digest(*db_, storage_dir(), key);
+    ASSERT_TRUE(digest) << c.name;
+    EXPECT_EQ(digest->size, static_cast<std::int64_t>(c.bytes.size())) << c.name;
+    EXPECT_EQ(digest->sha256, c.sha256.empty() ? security::sha256_hex(c.bytes) : c.sha256) << c.name;
+    // Recorded: later records are served without reading the file again.
+    const auto recorded = db::find_object_digest(*db_, key);
+    ASSERT_TRUE(recorded) << c.name;
+    EXPECT_EQ(recorded->sha256, digest->sha256) << c.name;
+  }
+}
+
+TEST_F(ObjectDigests, NewBytesUnderAKeyReplaceItsDigest) {
+  store(kKey, "first bytes");
+  ASSERT_EQ(storage::object_digest(*db_, storage_dir(), kKey)->sha256, security::sha256_hex("first bytes"));
+
+  store(kKey, "second, longer bytes");
+  const auto digest = storage::object_digest(*db_, storage_dir(), kKey);
+  ASSERT_TRUE(digest);
+  EXPECT_EQ(digest->size, 20);
+  EXPECT_EQ(digest->sha256, security::sha256_hex("second, longer bytes"));
+}
+
+TEST_F(ObjectDigests, NoDigestWithoutAStoredFile) {
+  for (const std::string key : {"samples/missing.wav", "../vantix.db", "samples/../../secret.key"}) {
+    EXPECT_FALSE(storage::object_digest(*db_, storage_dir(), key)) << key;
+    EXPECT_FALSE(db::find_object_digest(*db_, key)) << key;
+  }
+}
+
+class OlderCatalogue : public ServiceTest {};
+
+// A catalogue whose files were stored before digests were kept still tells
+// clients what to verify a download against.
+TEST_F(OlderCatalogue, SampleRecordsCarryTheDigestOfTheirFile) {
+  service_->restart([](const std::filesystem::path& data_dir) {
+    auto db = db::Database::open((data_dir / "vantix.db").string());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->exec("DELETE FROM object_digests"));
+  });
+  for (const auto& sample : get("/api/v1/samples?limit=5").body["items"]) {
+    std::ifstream in(service_->data_dir() / "storage" / sample["file_path"].get<std::string>(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(sample["file_size"], bytes.size()) << sample["id"];
+    EXPECT_EQ(sample["sha256"], security::sha256_hex(bytes)) << sample["id"];
+  }
+}
+
+}  // namespace
+}  // namespace vantix::service::testing
