@@ -82,7 +82,7 @@ ui_suite() {
 e2e_files() { # e2e_files web|desktop
   local file
   for file in e2e/tests/*.test.ts; do
-    if grep -q "support/desktop'" "$file"; then
+    if grep -qE "support/desktop(_session)?'" "$file"; then
       [ "$1" = desktop ] && echo "tests/${file#e2e/tests/}"
     else
       [ "$1" = web ] && echo "tests/${file#e2e/tests/}"
@@ -98,11 +98,13 @@ e2e_suite() { # e2e_suite web|desktop
     --outputFile="$results/e2e-$1.json" "${files[@]}")
   vitest_counts "e2e-$1" "$results/e2e-$1.json"
 }
+e2e_typecheck() { check e2e-typecheck npm run --silent typecheck --workspace e2e; }
 web_suite() { e2e_suite web; }
 desktop_suite() { e2e_suite desktop; }
 
 wants cpp && timed cpp cpp_suite
 wants ui && timed ui ui_suite
+{ wants web || wants desktop; } && timed e2e-typecheck e2e_typecheck
 wants web && timed web web_suite
 wants desktop && timed desktop desktop_suite
 

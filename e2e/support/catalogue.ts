@@ -25,11 +25,34 @@ export async function rowIds(page: Page): Promise<string[]> {
   return page.$$eval('[data-testid="asset-list"] [data-asset-item]', (rows) => rows.map((r) => r.getAttribute('data-sample-id') ?? ''))
 }
 
+type HowlerWindow = { Howler?: { _howls: { _sounds: { _node?: HTMLAudioElement }[] }[] } }
+
 // The position of the page's one streamed sound, read from howler's own registry.
 export async function mediaTime(page: Page): Promise<number> {
   return page.evaluate(() => {
-    const howler = (window as unknown as { Howler?: { _howls: { _sounds: { _node?: HTMLAudioElement }[] }[] } }).Howler
-    const node = howler?._howls.at(-1)?._sounds[0]?._node
+    const node = (window as unknown as HowlerWindow).Howler?._howls.at(-1)?._sounds[0]?._node
     return node ? node.currentTime : -1
   })
+}
+
+/** How many of the page's sounds are playing now; a paused element's time stands still. */
+export async function soundsPlaying(page: Page): Promise<number> {
+  return page.evaluate(
+    () =>
+      ((window as unknown as HowlerWindow).Howler?._howls ?? []).flatMap((howl) => howl._sounds).filter((sound) => sound._node && !sound._node.paused)
+        .length,
+  )
+}
+
+// The dock takes one play or pause press per this window and drops the rest, as one double click is one press.
+const PLAY_THROTTLE_MS = 100
+
+/** The page's clock at a play or pause press, to pace the next one with `waitForNextPress`. */
+export async function pressedAt(page: Page): Promise<number> {
+  return page.evaluate(() => Date.now())
+}
+
+/** Waits until the dock takes a new press: its throttle window since `pressed` has closed on the page's own clock. */
+export async function waitForNextPress(page: Page, pressed: number): Promise<void> {
+  await page.waitForFunction(([since, window]) => Date.now() - since >= window, [pressed, PLAY_THROTTLE_MS] as const)
 }

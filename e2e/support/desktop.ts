@@ -80,7 +80,11 @@ export async function startDesktop(options: DesktopOptions = {}): Promise<Deskto
       if (proc.child.exitCode !== null) throw new WaitFutile(`vantix exited early:\n${proc.output()}`)
     },
     proc.output,
-  )
+  ).catch(async (error) => {
+    // Nobody else holds the process yet: a failed start must not leave it running.
+    await proc.stop()
+    throw error
+  })
   return {
     ...proc,
     browser,

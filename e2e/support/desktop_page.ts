@@ -111,3 +111,8 @@ export function invokeBridge(page: Page, name: string, args: Record<string, unkn
     [name, args] as const,
   )
 }
+
+/** Waits until the page has drawn what it holds: its fonts loaded and two frames painted since. */
+export async function waitForPaint(page: Page): Promise<void> {
+  await page.evaluate(() => document.fonts.ready.then(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))))
+}

@@ -1,6 +1,6 @@
 import path from 'node:path'
 import { binDir, webRoot } from './paths'
-import { freePort, start, tempDir, waitFor, type Started } from './process'
+import { freePort, start, tempDir, waitFor, WaitFutile, type Started } from './process'
 
 export interface Service extends Started {
   origin: string
@@ -22,6 +22,20 @@ export async function startService(options: ServiceOptions = {}): Promise<Servic
     { ...process.env, ...options.env },
   )
   const origin = `http://127.0.0.1:${port}`
-  await waitFor('the reference service', async () => ((await fetch(`${origin}/`)).ok ? true : undefined), 60_000)
+  try {
+    await waitFor(
+      'the reference service',
+      async () => {
+        if (proc.child.exitCode !== null) throw new WaitFutile(`vantix-service exited early:\n${proc.output()}`)
+        return (await fetch(`${origin}/`)).ok ? true : undefined
+      },
+      60_000,
+      () => `the service said:\n${proc.output().slice(-3000)}`,
+    )
+  } catch (error) {
+    // Nobody else holds the process yet: a failed start must not leave it running.
+    await proc.stop()
+    throw error
+  }
   return { ...proc, origin, dataDir }
 }

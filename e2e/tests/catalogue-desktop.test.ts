@@ -1,28 +1,15 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import fs from 'node:fs'
+import { describe, expect, it } from 'vitest'
 import path from 'node:path'
-import { startDesktop, type Desktop } from '../support/desktop'
 import { waitForElement, waitInPage } from '../support/desktop_page'
+import { useServiceAndDesktop } from '../support/desktop_session'
 import { artifactsDir } from '../support/paths'
-import { startService, type Service } from '../support/service'
 import { mediaTime } from '../support/catalogue'
 
 describe('catalogue in the desktop window', () => {
-  let service: Service
-  let desktop: Desktop
-
-  beforeAll(async () => {
-    service = await startService()
-    desktop = await startDesktop({ env: { VANTIX_API_ORIGIN: service.origin, VANTIX_WEB_ORIGIN: service.origin } })
-    fs.mkdirSync(artifactsDir, { recursive: true })
-  })
-  afterAll(async () => {
-    await desktop?.stop()
-    await service?.stop()
-  })
+  const session = useServiceAndDesktop()
 
   it('shows the latest packs on the home page, searches the catalogue and plays a sample from a row', async () => {
-    const { page } = desktop
+    const { page } = session.desktop
     await waitForElement(page, '[data-testid="latest-packs"] [data-testid="pack-card"]', 60_000)
     await page.screenshot({ path: path.join(artifactsDir, 'desktop-home.png') })
 

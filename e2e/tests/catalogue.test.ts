@@ -5,7 +5,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core'
 import { launchBrowser } from '../support/browser'
 import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
-import { catalogueApi, mediaTime, rowIds, type ApiSample } from '../support/catalogue'
+import { catalogueApi, mediaTime, pressedAt, rowIds, soundsPlaying, waitForNextPress, type ApiSample } from '../support/catalogue'
 import { signInPage } from '../support/demo_session'
 
 interface SamplePage {
@@ -147,18 +147,16 @@ describe('catalogue in the browser', () => {
     // Demo samples last about two seconds: pause early so that the resumed
     // playback is still running when it is measured.
     const t0 = await mediaTime(page)
-    await page.waitForTimeout(250)
-    const t1 = await mediaTime(page)
-    expect(t1).toBeGreaterThan(t0)
+    await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(t0)
     await page.screenshot({ path: path.join(artifactsDir, 'dock-playing.png') })
 
     await page.getByTestId('dock-play').click()
+    const pausedAt = await pressedAt(page)
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
+    await expect.poll(() => soundsPlaying(page)).toBe(0)
     const paused = await mediaTime(page)
-    await page.waitForTimeout(500)
-    expect(await mediaTime(page)).toBeCloseTo(paused, 2)
 
-    await page.waitForTimeout(150)
+    await waitForNextPress(page, pausedAt)
     await page.getByTestId('dock-play').click()
     await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(paused)
     await page.getByTestId('row-cover').first().click()
@@ -177,9 +175,7 @@ describe('catalogue in the browser', () => {
     expect(await page.getByTestId('dock-play-narrow').getAttribute('aria-label')).toBe('Пауза')
     await page.getByTestId('dock-play-narrow').click()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play-narrow"]')?.getAttribute('aria-label') === 'Играть')
-    const paused = await mediaTime(page)
-    await page.waitForTimeout(300)
-    expect(await mediaTime(page)).toBeCloseTo(paused, 2)
+    await expect.poll(() => soundsPlaying(page)).toBe(0)
   })
 
   it('moves through the list with the arrow keys and plays or pauses with Space', async () => {
@@ -200,11 +196,12 @@ describe('catalogue in the browser', () => {
     // with the focus outside the rows, ArrowRight selects the next sample without starting it
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
     await page.keyboard.press('Space')
+    const pausedAt = await pressedAt(page)
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Играть')
     await page.keyboard.press('ArrowRight')
     const third = await api.get<ApiSample>(`/api/v1/samples/${ids[2]}`)
     await page.getByTestId('dock-title').filter({ hasText: third.title.replaceAll('_', ' ') }).waitFor()
-    await page.waitForTimeout(150)
+    await waitForNextPress(page, pausedAt)
     await page.keyboard.press('Space')
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
   })

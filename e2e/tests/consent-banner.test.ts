@@ -31,15 +31,15 @@ describe('consent banner', () => {
     expect(await flag()).toBe('true')
 
     await page.reload()
+    // The layout reads the flag as it renders its scroll area: a banner would be there with it.
     await page.getByTestId('page-scroll').waitFor()
-    await page.waitForTimeout(500)
     expect(await banner().count()).toBe(0)
   })
 
   it('never shows on the sign-in page, and comes back when web storage is cleared', async () => {
     await page.goto(`${web.service.origin}/auth`)
+    // The sign-in page renders without the layout that holds the banner.
     await page.locator('form').first().waitFor()
-    await page.waitForTimeout(500)
     expect(await banner().count()).toBe(0)
 
     await page.goto(`${web.service.origin}/legal/privacy`)

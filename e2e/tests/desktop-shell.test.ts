@@ -4,7 +4,8 @@ import http from 'node:http'
 import path from 'node:path'
 import type { Page } from 'playwright-core'
 import { startDesktop, type Desktop } from '../support/desktop'
-import { invokeBridge, navigate, waitForElement } from '../support/desktop_page'
+import { pointedAt } from '../support/desktop_session'
+import { invokeBridge, navigate, waitForElement, waitForPaint } from '../support/desktop_page'
 import { artifactsDir } from '../support/paths'
 import { freePort, tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -53,17 +54,17 @@ describe('desktop shell', () => {
   })
 
   async function launch(options: { home?: string; pickFolder?: string } = {}): Promise<Desktop> {
-    const desktop = await startDesktop({
-      home: options.home,
-      env: {
-        VANTIX_API_ORIGIN: service.origin,
-        VANTIX_WEB_ORIGIN: service.origin,
-        VANTIX_OPERATOR_EMAIL: operatorEmail,
-        // The sample files are served as the object storage would serve them.
-        VANTIX_STORAGE_ORIGIN: filesOrigin,
-        ...(options.pickFolder ? { VANTIX_TEST_DIALOG_FOLDER: options.pickFolder } : {}),
-      },
-    })
+    const desktop = await startDesktop(
+      pointedAt(service, {
+        home: options.home,
+        env: {
+          VANTIX_OPERATOR_EMAIL: operatorEmail,
+          // The sample files are served as the object storage would serve them.
+          VANTIX_STORAGE_ORIGIN: filesOrigin,
+          ...(options.pickFolder ? { VANTIX_TEST_DIALOG_FOLDER: options.pickFolder } : {}),
+        },
+      }),
+    )
     await desktop.page.waitForLoadState('domcontentloaded')
     return desktop
   }
@@ -80,7 +81,8 @@ describe('desktop shell', () => {
       expect(injected.invoke).toBe('function')
       expect(injected.config).toMatchObject({ apiOrigin: service.origin, webOrigin: service.origin, operatorEmail })
       expect(windowGeometry(windowTitle)).toMatchObject({ width: 1280, height: 800 })
-      await desktop.page.waitForTimeout(1500)
+      await waitForElement(desktop.page, '[data-testid="page-scroll"]')
+      await waitForPaint(desktop.page)
       screenshot(path.join(artifactsDir, 'desktop-shell.png'))
 
       // The legal pages name the contact the host was given.

@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
 import { clickElement, navigate, pageState, signInThroughPage, waitForElement, waitInPage } from '../support/desktop_page'
 import { startDesktop, type Desktop } from '../support/desktop'
+import { pointedAt } from '../support/desktop_session'
 import { artifactsDir, binDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -52,10 +53,7 @@ describe('downloads in the desktop app', () => {
   const logs: string[] = []
 
   async function launch(home?: string): Promise<Desktop> {
-    const app = await startDesktop({
-      home,
-      env: { VANTIX_API_ORIGIN: service.origin, VANTIX_WEB_ORIGIN: service.origin, VANTIX_TEST_DIALOG_FOLDER: folder },
-    })
+    const app = await startDesktop(pointedAt(service, { home, env: { VANTIX_TEST_DIALOG_FOLDER: folder } }))
     app.page.on('console', (message) => logs.push(message.text()))
     await app.page.waitForLoadState('domcontentloaded')
     return app

@@ -2,10 +2,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import http from 'node:http'
 import path from 'node:path'
-import { startDesktop, type Desktop } from '../support/desktop'
 import { invokeBridge } from '../support/desktop_page'
+import { useServiceAndDesktop } from '../support/desktop_session'
 import { freePort, tempDir, waitFor } from '../support/process'
-import { startService, type Service } from '../support/service'
 
 type Attack = [what: string, name: string, args: Record<string, unknown>, error: string]
 
@@ -25,8 +24,6 @@ const outside = 'path outside the file-system scope'
 const COUNTER = '987654'
 
 describe('a script in the desktop page', () => {
-  let service: Service
-  let desktop: Desktop
   let home: string
   let picked: string
   let kept: string
@@ -36,48 +33,39 @@ describe('a script in the desktop page', () => {
   let localOrigin: string
   const localRequests: string[] = []
 
+  const session = useServiceAndDesktop({
+    prepare: async () => {
+      local = http.createServer((request, response) => {
+        localRequests.push(request.url ?? '')
+        response.writeHead(200, { 'Content-Type': 'text/plain' }).end('secret')
+      })
+      const port = await freePort()
+      await new Promise<void>((resolve) => local.listen(port, '127.0.0.1', resolve))
+      localOrigin = `http://127.0.0.1:${port}`
+
+      home = tempDir('home')
+      picked = path.join(home, 'Сэмплы')
+      fs.mkdirSync(path.join(picked, 'Pack'), { recursive: true })
+      kept = path.join(picked, 'Pack', 'kick.wav')
+      fs.writeFileSync(kept, 'RIFF')
+      fs.mkdirSync(path.join(home, '.ssh'))
+      fs.writeFileSync(path.join(home, '.ssh', 'id_rsa'), 'key')
+      // The system's opener records what it was asked to open.
+      const bin = path.join(home, 'bin')
+      opened = path.join(home, 'opened.txt')
+      fs.mkdirSync(bin)
+      fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 })
+      return {
+        home,
+        env: { VANTIX_TEST_DIALOG_FOLDER: picked, VANTIX_ANALYTICS_COUNTER_ID: COUNTER, PATH: `${bin}:${process.env.PATH}` },
+      }
+    },
+  })
   beforeAll(async () => {
-    service = await startService()
-    local = http.createServer((request, response) => {
-      localRequests.push(request.url ?? '')
-      response.writeHead(200, { 'Content-Type': 'text/plain' }).end('secret')
-    })
-    const port = await freePort()
-    await new Promise<void>((resolve) => local.listen(port, '127.0.0.1', resolve))
-    localOrigin = `http://127.0.0.1:${port}`
-
-    home = tempDir('home')
-    picked = path.join(home, 'Сэмплы')
-    fs.mkdirSync(path.join(picked, 'Pack'), { recursive: true })
-    kept = path.join(picked, 'Pack', 'kick.wav')
-    fs.writeFileSync(kept, 'RIFF')
-    fs.mkdirSync(path.join(home, '.ssh'))
-    fs.writeFileSync(path.join(home, '.ssh', 'id_rsa'), 'key')
-    // The system's opener records what it was asked to open.
-    const bin = path.join(home, 'bin')
-    opened = path.join(home, 'opened.txt')
-    fs.mkdirSync(bin)
-    fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 })
-
-    desktop = await startDesktop({
-      home,
-      env: {
-        VANTIX_API_ORIGIN: service.origin,
-        VANTIX_WEB_ORIGIN: service.origin,
-        VANTIX_TEST_DIALOG_FOLDER: picked,
-        VANTIX_ANALYTICS_COUNTER_ID: COUNTER,
-        PATH: `${bin}:${process.env.PATH}`,
-      },
-    })
-    await desktop.page.waitForLoadState('domcontentloaded')
     // The user picks the download folder through the UI's own picker.
-    expect(await pageScript(desktop.page, 'dialog|open', { directory: true, multiple: false })).toEqual({ value: picked })
+    expect(await pageScript(session.desktop.page, 'dialog|open', { directory: true, multiple: false })).toEqual({ value: picked })
   })
-  afterAll(async () => {
-    await desktop?.stop()
-    await service?.stop()
-    await new Promise((resolve) => local?.close(resolve))
-  })
+  afterAll(async () => new Promise((resolve) => local?.close(resolve)))
 
   it("is refused every call beyond the UI's needs, and the user's files stay as they were", async () => {
     const sshKey = path.join(home, '.ssh', 'id_rsa')
@@ -125,25 +113,25 @@ describe('a script in the desktop page', () => {
       [
         'plants a login script in the Downloads folder',
         'download_file',
-        { url: `${service.origin}/api/v1/samples`, filename: '.profile', destFolder: null },
+        { url: `${session.service.origin}/api/v1/samples`, filename: '.profile', destFolder: null },
         'download_file: filename refused: a hidden file in the Downloads folder',
       ],
       [
         'plants a program in the Downloads folder',
         'download_file',
-        { url: `${service.origin}/api/v1/samples`, filename: 'run.sh' },
+        { url: `${session.service.origin}/api/v1/samples`, filename: 'run.sh' },
         'download_file: filename refused: not an audio file name for the Downloads folder: run.sh',
       ],
       [
         'writes a name no file system takes',
         'download_file',
-        { url: `${service.origin}/api/v1/samples`, filename: `${'k'.repeat(300)}.wav`, destFolder: picked },
+        { url: `${session.service.origin}/api/v1/samples`, filename: `${'k'.repeat(300)}.wav`, destFolder: picked },
         'download_file: filename refused: longer than 255 bytes',
       ],
       ['reveals a key', 'reveal_in_folder', { path: sshKey }, `reveal_in_folder: path refused: ${outside}: ${sshKey}`],
       ['drags a key out', 'drag|start_drag', { items: [sshKey], icon: null }, `drag|start_drag: ${outside}: ${sshKey}`],
     ]
-    for (const [what, name, args, error] of attacks) expect(await pageScript(desktop.page, name, args), what).toEqual({ error })
+    for (const [what, name, args, error] of attacks) expect(await pageScript(session.desktop.page, name, args), what).toEqual({ error })
     expect(fs.readFileSync(kept, 'utf8')).toBe('RIFF')
     expect(fs.existsSync(path.join(home, 'Downloads', '.profile'))).toBe(false)
     expect(fs.existsSync(path.join(home, 'Downloads', 'run.sh'))).toBe(false)
@@ -151,7 +139,7 @@ describe('a script in the desktop page', () => {
   })
 
   it('cannot lead the window away; a link the user follows opens in the system browser', async () => {
-    const { page } = desktop
+    const { page } = session.desktop
     await page.evaluate((to) => {
       const link = Object.assign(document.createElement('a'), { href: `${to}/clicked`, textContent: 'site' })
       document.body.appendChild(link)
@@ -167,7 +155,7 @@ describe('a script in the desktop page', () => {
   })
 
   it('runs no outside script in the page; the counter runs in its own frame and gets the goals', async () => {
-    const { page } = desktop
+    const { page } = session.desktop
     const blocked = await page.evaluate(
       (src) =>
         new Promise<string>((resolve) => {

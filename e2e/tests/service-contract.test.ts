@@ -75,7 +75,7 @@ describe('reference service contract', () => {
 
     const audio = await call('POST', '/api/v1/me/samples/upload-url', auth(artist))
     await call('POST', '/api/v1/me/samples/upload-url', auth(moderator))
-    const audioPut = await fetch(audio.body.upload_url, { method: 'PUT', body: silentWav(), headers: { 'Content-Type': 'audio/wav' } })
+    const audioPut = await fetch(audio.body.upload_url, { method: 'PUT', body: new Uint8Array(silentWav()), headers: { 'Content-Type': 'audio/wav' } })
     expect(audioPut.status).toBe(200)
     const sample = await call('POST', '/api/v1/me/samples', {
       ...auth(artist),
