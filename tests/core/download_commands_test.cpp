@@ -273,13 +273,11 @@ class RevealInFolderTest : public ::testing::Test {
   testing::ScopedEnvironment env;
   std::filesystem::path bin = env.root() / "bin";
   std::filesystem::path record = env.root() / "record.txt";
-  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
   void SetUp() override {
     std::filesystem::create_directories(bin);
-    testing::ScopedEnvironment::set("PATH", bin.string() + ":/usr/bin:/bin");
+    env.set("PATH", bin.string() + ":/usr/bin:/bin");
   }
-  void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
 
   void fake_program(const std::string& name, int exit_status) {
     auto script = bin / name;
@@ -318,7 +316,7 @@ TEST_F(RevealInFolderTest, OpensTheFolderWhenNoFileManagerAnswers) {
 }
 
 TEST_F(RevealInFolderTest, FailsOnlyWhenNoHelperCanBeStarted) {
-  testing::ScopedEnvironment::set("PATH", bin);
+  env.set("PATH", bin);
   auto result = reveal_in_folder("/music/kick.wav");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "open -R failed: No such file or directory");

@@ -64,7 +64,7 @@ TEST(TempSamplesFolder, IsTheSharedNameOnlyWhenItIsThisUsersAlone) {
     // A temporary directory of its own per case.
     const auto tmp = env.root() / ("tmp-" + std::to_string(++round));
     fs::create_directories(tmp);
-    testing::ScopedEnvironment::set("TMPDIR", tmp);
+    env.set("TMPDIR", tmp);
     const auto shared = tmp / "vantix_samples";
     c.before(shared, tmp);
     const auto before = fs::symlink_status(shared).type();

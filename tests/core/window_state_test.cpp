@@ -21,9 +21,9 @@ class WindowStateTest : public ::testing::Test {
 
 TEST_F(WindowStateTest, StateFileFollowsTheConfigurationFolder) {
   EXPECT_EQ(get_state_path(), state_file);
-  testing::ScopedEnvironment::unset("XDG_CONFIG_HOME");
+  env.unset("XDG_CONFIG_HOME");
   EXPECT_EQ(get_state_path(), env.home() / ".config" / "vantix" / "window_state.json");
-  testing::ScopedEnvironment::unset("HOME");
+  env.unset("HOME");
   EXPECT_EQ(get_state_path(), env.tmp() / "vantix" / "window_state.json");
 }
 
@@ -66,7 +66,7 @@ TEST_F(WindowStateTest, AnythingButAnExactRecordMeansNoState) {
 
 TEST_F(WindowStateTest, SavingIntoAnUnusableFolderIsSilent) {
   testing::write_bytes(env.root() / "not-a-folder", "x");
-  testing::ScopedEnvironment::set("XDG_CONFIG_HOME", env.root() / "not-a-folder");
+  env.set("XDG_CONFIG_HOME", env.root() / "not-a-folder");
   save_window_state({1, 2, 3, 4, false});
   EXPECT_EQ(load_window_state(), std::nullopt);
 }
