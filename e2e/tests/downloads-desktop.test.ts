@@ -2,15 +2,17 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
+import { fileURLToPath } from 'node:url'
 import type { Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
 import { clickElement, navigate, pageState, signInThroughPage, waitForElement, waitInPage } from '../support/desktop_page'
 import { startDesktop, type Desktop } from '../support/desktop'
 import { pointedAt } from '../support/desktop_session'
+import { startDropTarget, type DropTarget } from '../support/drop_target'
 import { artifactsDir, binDir } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
-import { realInput } from '../support/x11'
+import { realInput, windowGeometry } from '../support/x11'
 
 const windowTitle = 'vantix | samples library'
 
@@ -102,9 +104,10 @@ describe('downloads in the desktop app', () => {
     await page.screenshot({ path: path.join(artifactsDir, 'downloads-desktop-row.png') })
   })
 
-  it('drags a downloaded sample out with an icon made from the pack cover', async () => {
+  it('drags a downloaded sample out onto another program, which gets its file as a URI', async () => {
     const { page } = desktop
     const [item] = await readQueue(page)
+    const savedBytes = fs.readFileSync(item.savedPath!)
     const box = await page.evaluate(() => {
       const row = document.querySelector('[title="Показать в папке"]')!.closest('[data-asset-item]')!
       const { x, y, width, height } = row.getBoundingClientRect()
@@ -112,34 +115,55 @@ describe('downloads in the desktop app', () => {
     })
     const x = Math.round(box.x + box.width * 0.3)
     const y = Math.round(box.y + box.height / 2)
-    // The button stays held until the shell has the drag, as a user's hand would.
-    realInput(windowTitle, [{ move: [x, y] }, { button: 'press' }, { move: [x + 4, y + 2] }, { move: [x + 20, y + 6] }])
+    // Another program's window over the app's top right corner, clear of the row.
+    const app = windowGeometry(windowTitle)
+    let target: DropTarget | undefined
+    let held = false
     try {
+      target = await startDropTarget(app.x + app.width - 200, app.y + 20, 180, 140)
+      const over = { x: target.x - app.x + 90, y: target.y - app.y + 70 }
+      // The button stays held until the drop, as a user's hand would.
+      realInput(windowTitle, [{ move: [x, y] }, { button: 'press' }, { move: [x + 4, y + 2] }, { move: [x + 20, y + 6] }])
+      held = true
       await waitFor(
         'the native drag call',
         async () => (logs.some((l) => l.startsWith('[drag] Calling startDrag with:')) ? true : undefined),
         30_000,
         () => `the page said:\n${logs.slice(-20).join('\n')}`,
       )
-      await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag.png') })
-      // Escape ends the system drag once it runs; until then it reaches only the page.
-      const outcome = await waitFor(
-        'the native drag outcome',
+      // Until the system drag runs, the pointer's moves reach only the page.
+      let step = 0
+      const offered = await waitFor(
+        'the drag to reach the other program',
         async () => {
-          realInput(windowTitle, [{ key: 'Escape' }])
-          return logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:'))
+          realInput(windowTitle, [{ move: [over.x + (step++ % 2) * 6, over.y] }])
+          return target!.offered()
         },
         30_000,
-        () => `the page said:\n${logs.slice(-20).join('\n')}`,
+        () => `the drop target said:\n${target!.output()}\nthe page said:\n${logs.slice(-20).join('\n')}`,
+      )
+      expect(offered).toContain('text/uri-list')
+      await page.screenshot({ path: path.join(artifactsDir, 'downloads-drag.png') })
+      realInput(windowTitle, [{ button: 'release' }])
+      held = false
+      const uriList = await waitFor('the drop', async () => target!.dropped(), 30_000, () => target!.output())
+      const outcome = await waitFor('the native drag outcome', async () =>
+        logs.find((l) => l.startsWith('[drag] startDrag completed successfully') || l.startsWith('[drag] startDrag failed:')),
       )
       expect(outcome).toBe('[drag] startDrag completed successfully')
+
+      // One file URI, naming the saved file, whose bytes keep the tags.
+      const uris = uriList.split(/\r?\n/).filter((line) => line && !line.startsWith('#'))
+      expect(uris).toHaveLength(1)
+      expect(uris[0]).toMatch(/^file:\/\//)
+      const dropped = fileURLToPath(uris[0]!)
+      expect(dropped).toBe(item.savedPath)
+      expect(fs.readFileSync(dropped).equals(savedBytes)).toBe(true)
+      expect(readTags(dropped)).toEqual([item.title, item.packTitle, `Downloaded from ${service.origin}/sample/${item.sampleId}`])
     } finally {
-      realInput(windowTitle, [{ button: 'release' }])
+      if (held) realInput(windowTitle, [{ button: 'release' }])
+      await target?.stop()
     }
-    // The drag saved the file again; the copy it handed over keeps the tags.
-    const dragged = /path: (.*), icon: /.exec(logs.find((l) => l.startsWith('[drag] Calling startDrag with:'))!)![1]
-    expect(dragged).toBe(item.savedPath)
-    expect(readTags(dragged)).toEqual([item.title, item.packTitle, `Downloaded from ${service.origin}/sample/${item.sampleId}`])
     const icon = findFile(desktop.home, `${item.packId}.png`)
     expect(icon).toBeDefined()
     const png = fs.readFileSync(icon!)

@@ -57,8 +57,9 @@ Reply start_drag(const Json& args, const UserPlaces& places, QWidget* source) {
   cancel.setSingleShot(true);
   QObject::connect(&cancel, &QTimer::timeout, [] { QDrag::cancel(); });
   cancel.start(kDragTimeout);
+  // Qt deletes the drag itself: on X11 only once the drop target has fetched
+  // the files, which happens after exec() has returned.
   const auto action = drag->exec(Qt::CopyAction, Qt::CopyAction);
-  drag->deleteLater();
   return Json{{"result", action == Qt::IgnoreAction ? "cancelled" : "dropped"}};
 }
 
