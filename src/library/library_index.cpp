@@ -189,10 +189,16 @@ std::expected<SearchPage, std::string> LibraryIndex::search(const SearchQuery& q
   constexpr char kFilter[] =
       " FROM tracks WHERE (?1 IS NULL OR id IN (SELECT rowid FROM tracks_text WHERE tracks_text MATCH ?1))"
       " AND (?2 IS NULL OR bpm >= ?2) AND (?3 IS NULL OR bpm <= ?3)"
-      " AND (?4 = '' OR key = ?4) AND (?5 = '' OR pack = ?5)";
+      " AND (?4 = '' OR key = ?4) AND (?5 = '' OR pack = ?5)"
+      " AND (?8 = '' OR substr(path, 1, length(?8)) = ?8)";
   auto bind_filter = [&](Statement& statement) {
     auto match = match_expression(query.text);
-    statement.bind(1, match).bind(2, query.bpm_min).bind(3, query.bpm_max).bind(4, query.key).bind(5, query.pack);
+    statement.bind(1, match)
+        .bind(2, query.bpm_min)
+        .bind(3, query.bpm_max)
+        .bind(4, query.key)
+        .bind(5, query.pack)
+        .bind(8, query.folder);
   };
 
   Statement count(db_.handle(), std::string("SELECT count(*)") + kFilter);

@@ -26,8 +26,9 @@ struct SearchQuery {
   std::string text;  // words matched as prefixes in title, pack, genre and file name
   std::optional<double> bpm_min;
   std::optional<double> bpm_max;
-  std::string key;   // catalogue spelling; empty for any
-  std::string pack;  // exact pack title; empty for any
+  std::string key;     // catalogue spelling; empty for any
+  std::string pack;    // exact pack title; empty for any
+  std::string folder;  // only paths that begin with it; empty for all
   std::int64_t limit = 50;
   std::int64_t offset = 0;
 };

@@ -8,6 +8,8 @@ inline constexpr char kAppFolderName[] = "vantix";
 // The download folder last picked through the folder dialog, kept so that it
 // is in the file-system scope from the start of the next run.
 inline constexpr char kDownloadFolderGrantFile[] = "download_folder.json";
+// The offline library's index of the download folder.
+inline constexpr char kLibraryIndexFile[] = "library.sqlite";
 
 // The user's standard folders and the application's own ones below them, as
 // the platform reports them (XDG_* variables, HOME and TMPDIR honoured).
@@ -31,6 +33,8 @@ struct AppFolders {
   std::filesystem::path app_cache() const { return cache / kAppFolderName; }
   std::filesystem::path app_data() const { return data / kAppFolderName; }
   std::filesystem::path app_log() const { return app_data() / "logs"; }
+  // Outside the page's file-system scope: the page only asks it questions.
+  std::filesystem::path library_index() const { return app_data() / kLibraryIndexFile; }
   std::filesystem::path download_folder_grant() const { return app_config() / kDownloadFolderGrantFile; }
 };
 

@@ -79,7 +79,7 @@ void DesktopShell::keep_download_folder(const std::filesystem::path& folder) {
 }
 
 void DesktopShell::load_page() {
-  profile_->installUrlSchemeHandler(kAppScheme, new SchemeHandler(std::move(context_.site), profile_));
+  profile_->installUrlSchemeHandler(kAppScheme, new SchemeHandler(std::move(context_.site), scope_, profile_));
   profile_->scripts()->insert(context_.bridge_script);
   const auto url = entry_url();
   auto* page = new AppPage(profile_, url, window_.view());

@@ -32,6 +32,13 @@ std::expected<std::optional<std::string>, std::string> FacilityArgs::optional_st
   return value->get<std::string>();
 }
 
+std::expected<std::optional<double>, std::string> FacilityArgs::optional_number(std::string_view key) const {
+  const Json* value = find(key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_number()) return std::unexpected(wrong_type(key, "a number"));
+  return value->get<double>();
+}
+
 std::expected<bool, std::string> FacilityArgs::flag(std::string_view key, bool fallback) const {
   const Json* value = find(key);
   if (value == nullptr) return fallback;

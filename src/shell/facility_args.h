@@ -18,6 +18,7 @@ class FacilityArgs final {
 
   std::expected<std::string, std::string> string(std::string_view key) const;
   std::expected<std::optional<std::string>, std::string> optional_string(std::string_view key) const;
+  std::expected<std::optional<double>, std::string> optional_number(std::string_view key) const;
   // Absent or null gives `fallback`.
   std::expected<bool, std::string> flag(std::string_view key, bool fallback) const;
   std::expected<std::vector<std::string>, std::string> strings(std::string_view key) const;

@@ -6,6 +6,7 @@
 #include "shell/facilities/drag_facility.h"
 #include "shell/facilities/fs_facility.h"
 #include "shell/facilities/http_facility.h"
+#include "shell/facilities/library_facility.h"
 #include "shell/facilities/opener_facility.h"
 #include "shell/facilities/os_facility.h"
 #include "shell/facilities/path_facility.h"
@@ -53,6 +54,7 @@ constexpr std::string_view kWindowOperations[] = {"get_all_windows",
                                                   "is_enabled",
                                                   "is_always_on_top",
                                                   "internal_toggle_maximize"};
+constexpr std::string_view kLibraryOperations[] = {"scan", "scan_progress", "search"};
 constexpr std::string_view kWebviewOperations[] = {"get_all_webviews", "webview_position", "webview_size"};
 
 std::string name(std::string_view facility, std::string_view operation) {
@@ -112,6 +114,11 @@ void register_facilities(FacilityTable& table, const FacilityServices& services)
   for (auto op : kWindowOperations) {
     table.add(name("window", op),
               [op, window](const Json&) { return on_gui(window, [op, window] { return call_window(op, *window); }); });
+  }
+  for (auto op : kLibraryOperations) {
+    table.add(name("library", op), [op, scope = &services.scope, folders = &services.folders](const Json& args) {
+      return on_worker([op, scope, folders, args] { return call_library(op, args, *scope, folders->library_index()); });
+    });
   }
   for (auto op : kWebviewOperations) {
     table.add(name("webview", op),

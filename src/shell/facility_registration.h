@@ -26,7 +26,8 @@ struct FacilityServices {
 
 // Registers every facility's operations: file system, dialogs, opener,
 // operating system, HTTP client, updater, process, drag (in that order), then
-// the clipboard (nothing), application, paths, window and web-view queries.
+// the clipboard (nothing), application, paths, the library, window and
+// web-view queries.
 // Which of them the page may call is the permission table's decision.
 void register_facilities(FacilityTable& table, const FacilityServices& services);
 

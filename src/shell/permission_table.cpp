@@ -34,6 +34,10 @@ constexpr auto kGranted = std::to_array<std::string_view>({
     "updater|check"sv,
     "updater|download_and_install"sv,
     "process|restart"sv,
+    // ui/stores/library.ts: the offline library of the download folder.
+    "library|scan"sv,
+    "library|scan_progress"sv,
+    "library|search"sv,
 });
 
 }  // namespace

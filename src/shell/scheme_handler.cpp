@@ -1,10 +1,13 @@
 #include "shell/scheme_handler.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 #include "shell/content_policy.h"
+#include "shell/local_audio.h"
 
 namespace vantix::shell {
 
@@ -17,8 +20,29 @@ void register_app_scheme() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-SchemeHandler::SchemeHandler(PackedSite site, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), site_(std::move(site)) {}
+SchemeHandler::SchemeHandler(PackedSite site, const FsScope& scope, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), site_(std::move(site)), scope_(scope) {}
+
+void SchemeHandler::serve_local_audio(QWebEngineUrlRequestJob* job) const {
+  // Only the UI's own page plays local files; the analytics frame may not
+  // even learn whether one exists.
+  if (job->initiator() != QUrl(kAppOrigin)) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  auto path = QUrlQuery(job->requestUrl()).queryItemValue("path", QUrl::FullyDecoded).toStdString();
+  auto audio = local_audio_file(path, scope_);
+  if (!audio) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* file = new QFile(QString::fromStdString(audio->file.string()), job);
+  if (!file->open(QIODevice::ReadOnly)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  job->reply(QByteArray::fromStdString(audio->media_type), file);
+}
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (job->requestMethod() != "GET") {
@@ -26,6 +50,10 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   const auto path = job->requestUrl().path().toStdString();
+  if (job->requestUrl().host() == "localhost" && path == kLocalAudioPath) {
+    serve_local_audio(job);
+    return;
+  }
   const bool analytics = job->requestUrl().host() == kAnalyticsHost;
   if (analytics ? path != kAnalyticsPage : job->requestUrl().host() != "localhost") {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -2,6 +2,7 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
+#include "shell/fs_scope.h"
 #include "shell/packed_site.h"
 
 namespace vantix::shell {
@@ -17,18 +18,22 @@ inline constexpr char kAnalyticsPage[] = "/analytics-frame.html";
 // Registers the app scheme; must run before the QApplication exists.
 void register_app_scheme();
 
-// Serves the packed UI under vantix://localhost/, and under
+// Serves the packed UI under vantix://localhost/, the UI's own page alone
+// the audio files of its library (local_audio.h), and under
 // vantix://analytics/ the analytics frame's page alone.
 class SchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
   Q_DISABLE_COPY(SchemeHandler)
 
  public:
-  SchemeHandler(PackedSite site, QObject* parent = nullptr);
+  SchemeHandler(PackedSite site, const FsScope& scope, QObject* parent = nullptr);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
+  void serve_local_audio(QWebEngineUrlRequestJob* job) const;
+
   PackedSite site_;
+  const FsScope& scope_;
 };
 
 }  // namespace vantix::shell

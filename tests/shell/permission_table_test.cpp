@@ -16,6 +16,7 @@ TEST(PermissionTable, GrantsWhatTheUiCallsAndNothingElse) {
       {"dialog|open", true},          {"drag|start_drag", true},
       {"opener|open", true},          {"updater|download_and_install", true},
       {"process|restart", true},      {"path|resolve_directory", true},
+      {"library|search", true},       {"library|index", false},
       {"fs|read_dir", false},         {"fs|read_text_file", false},
       {"dialog|save", false},         {"dialog|ask", false},
       {"updater|install", false},     {"process|exit", false},

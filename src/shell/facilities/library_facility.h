@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "shell/fs_scope.h"
+#include "shell/reply.h"
+
+namespace vantix::shell::facilities {
+
+// The offline library of the download folder, kept in `index_file` (in the
+// app's data folder, out of the page's reach):
+// - scan {folder}: brings the index up to date with `folder` (inside the
+//   scope) and answers what changed and which files were skipped, and why;
+// - scan_progress {}: {done, total, running} of the scan under way or last;
+// - search {folder, text?, bpmMin?, bpmMax?, key?, pack?, limit?, offset?}:
+//   a page {items, total} of the files indexed under `folder`.
+// Blocking: run it on a worker thread.
+Reply call_library(std::string_view operation, const Json& args, const FsScope& scope,
+                   const std::filesystem::path& index_file);
+
+}  // namespace vantix::shell::facilities
