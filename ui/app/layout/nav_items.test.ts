@@ -16,10 +16,10 @@ describe('isNavItemVisible', () => {
   it.each([
     [{}, ['Главная', 'Поиск', 'Паки']],
     [{ hasToken: true }, ['Главная', 'Поиск', 'Паки', 'Избранное', 'Профиль']],
-    [{ isDesktop: true }, ['Главная', 'Поиск', 'Паки', 'Загрузки']],
+    [{ isDesktop: true }, ['Главная', 'Поиск', 'Паки', 'Загрузки', 'Моя библиотека']],
     [
       { hasToken: true, isDesktop: true, isAdmin: true },
-      ['Главная', 'Поиск', 'Паки', 'Избранное', 'Профиль', 'Загрузки'],
+      ['Главная', 'Поиск', 'Паки', 'Избранное', 'Профиль', 'Загрузки', 'Моя библиотека'],
     ],
   ])('shows for %j: %j', (visibility, expected) => {
     expect(titles(visibility)).toEqual(expected)

@@ -1,5 +1,18 @@
 import type { Component } from 'vue'
-import { Activity, ChartBar, Download, Heart, House, Package, Search, Tag, Upload, User, Users } from 'lucide-vue-next'
+import {
+  Activity,
+  ChartBar,
+  Download,
+  Heart,
+  House,
+  Library,
+  Package,
+  Search,
+  Tag,
+  Upload,
+  User,
+  Users,
+} from 'lucide-vue-next'
 
 export interface NavItem {
   title: string
@@ -20,6 +33,7 @@ export const mainNavItems: NavItem[] = [
   { title: 'Избранное', url: '/favourites', icon: Heart, authOnly: true },
   { title: 'Профиль', url: '/profile', icon: User, authOnly: true },
   { title: 'Загрузки', url: '/downloads', icon: Download, desktopOnly: true },
+  { title: 'Моя библиотека', url: '/library', icon: Library, desktopOnly: true },
 ]
 
 export const adminNavItems: NavItem[] = [

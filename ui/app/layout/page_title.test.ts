@@ -5,6 +5,7 @@ describe('pageTitle', () => {
   it.each([
     ['/', 'Главная'],
     ['/downloads', 'Загрузки'],
+    ['/library', 'Моя библиотека'],
     ['/admin/packs', 'Паки'],
     ['/admin/worker', 'Воркер'],
     ['/admin/telegram-stats', ''],

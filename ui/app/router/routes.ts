@@ -54,6 +54,7 @@ export const routes: RouteRecordRaw[] = [
   { path: '/sample/:id', name: 'Sample', component: () => import('@/pages/SamplePage.vue') },
   { path: '/sample-pack/:id', name: 'SamplePack', component: () => import('@/pages/SamplePackPage.vue') },
   { path: '/downloads', name: 'Downloads', component: () => import('@/pages/DownloadsPage.vue') },
+  { path: '/library', name: 'Library', component: () => import('@/pages/LibraryPage.vue') },
   { path: '/legal/privacy', name: 'LegalPrivacy', component: () => import('@/pages/legal/PrivacyPage.vue') },
   { path: '/legal/disclaimer', name: 'LegalDisclaimer', component: () => import('@/pages/legal/DisclaimerPage.vue') },
   { path: '/legal/copyright', name: 'LegalCopyright', component: () => import('@/pages/legal/CopyrightPage.vue') },
