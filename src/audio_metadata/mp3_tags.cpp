@@ -4,6 +4,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
+#include <utility>
 
 #include "audio_metadata/file_access.h"
 #include "audio_metadata/tag_on_copy.h"
@@ -40,7 +41,8 @@ void replace_comment(TagLib::ID3v2::Tag& tag, std::string_view text) {
 }
 
 std::expected<void, std::string> tag_in_place(const std::filesystem::path& path, std::string_view title,
-                                              std::string_view artist, std::string_view comment) {
+                                              std::string_view artist, std::string_view comment,
+                                              const ExtraTags& extra) {
   TagLib::MPEG::File file(path.c_str(), false);
   if (!file.isOpen()) return std::unexpected(std::string(kErrorPrefix) + "could not open the file");
   // Prepending a tag to something that is not MPEG audio would damage it.
@@ -53,6 +55,9 @@ std::expected<void, std::string> tag_in_place(const std::filesystem::path& path,
   replace_text_frame(tag, "TIT2", title);
   replace_text_frame(tag, "TPE1", artist);
   replace_comment(tag, comment);
+  for (const auto& [id, text] : {std::pair{"TBPM", &extra.bpm}, {"TKEY", &extra.key}, {"TCON", &extra.genre}}) {
+    if (!text->empty()) replace_text_frame(tag, id, *text);
+  }
   if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate)) {
     return std::unexpected(std::string(kErrorPrefix) + "could not write the tag");
   }
@@ -62,10 +67,11 @@ std::expected<void, std::string> tag_in_place(const std::filesystem::path& path,
 }  // namespace
 
 std::expected<void, std::string> write_mp3_tags(const std::filesystem::path& path, std::string_view title,
-                                                std::string_view artist, std::string_view comment) {
+                                                std::string_view artist, std::string_view comment,
+                                                const ExtraTags& extra) {
   if (auto access = check_updatable(path); !access) return std::unexpected(kErrorPrefix + access.error());
   return tag_on_copy(
-      path, [&](const std::filesystem::path& copy) { return tag_in_place(copy, title, artist, comment); },
+      path, [&](const std::filesystem::path& copy) { return tag_in_place(copy, title, artist, comment, extra); },
       [](const std::string& detail) { return kErrorPrefix + detail; });
 }
 

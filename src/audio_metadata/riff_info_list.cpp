@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace vantix::audio_metadata {
 namespace {
@@ -26,11 +27,15 @@ void append_riff_subchunk(std::string& buffer, std::string_view id, std::string_
   if (text.size() % 2 == 0) buffer.push_back('\0');
 }
 
-std::string build_info_list(std::string_view title, std::string_view artist, std::string_view comment) {
+std::string build_info_list(std::string_view title, std::string_view artist, std::string_view comment,
+                            const ExtraTags& extra) {
   std::string payload = "INFO";
   append_riff_subchunk(payload, "INAM", title);
   append_riff_subchunk(payload, "IART", artist);
   append_riff_subchunk(payload, "ICMT", comment);
+  for (const auto& [id, text] : {std::pair{"IBPM", &extra.bpm}, {"IKEY", &extra.key}, {"IGNR", &extra.genre}}) {
+    if (!text->empty()) append_riff_subchunk(payload, id, *text);
+  }
   std::string chunk = "LIST";
   append_le32(chunk, clamp_size(payload.size()));
   chunk += payload;

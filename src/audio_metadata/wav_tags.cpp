@@ -65,7 +65,8 @@ std::expected<void, std::string> keeps_audio(int original, const RiffChunk& audi
 // appends the new list, checks the audio survived, then moves it into place.
 // A damaged original is refused and stays as it was.
 std::expected<void, std::string> write_wav_tags(const std::filesystem::path& path, std::string_view title,
-                                                std::string_view artist, std::string_view comment) {
+                                                std::string_view artist, std::string_view comment,
+                                                const ExtraTags& extra) {
   files::FileDescriptor original(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (original.get() < 0) return std::unexpected(kReadFailed + files::os_error_text(errno));
   struct stat info {};
@@ -75,7 +76,7 @@ std::expected<void, std::string> write_wav_tags(const std::filesystem::path& pat
 
   auto walk = walk_riff_wave(read_from_fd(original.get()), size);
   if (!walk) return std::unexpected(walk.error);
-  const std::string info_list = build_info_list(title, artist, comment);
+  const std::string info_list = build_info_list(title, artist, comment, extra);
   auto plan = plan_retagged_wav(walk.chunks, info_list.size());
   if (!plan)
     return std::unexpected(std::string(kWriteFailed) + "the tagged file would exceed the 4 GiB of a RIFF file");

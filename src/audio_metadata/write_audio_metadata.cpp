@@ -31,12 +31,12 @@ std::string sample_comment(std::string_view web_origin, std::string_view sample_
 
 std::expected<void, std::string> write_audio_metadata(const std::filesystem::path& file_path, const std::string& title,
                                                       const std::string& artist, const std::string& sample_id,
-                                                      std::string_view web_origin) {
+                                                      std::string_view web_origin, const ExtraTags& extra) {
   const std::string comment = sample_comment(web_origin, sample_id);
   const std::string extension = lower_extension(file_path);
-  if (extension == "mp3") return write_mp3_tags(file_path, title, artist, comment);
-  if (extension == "flac") return write_flac_tags(file_path, title, artist, comment);
-  if (extension == "wav") return write_wav_tags(file_path, title, artist, comment);
+  if (extension == "mp3") return write_mp3_tags(file_path, title, artist, comment, extra);
+  if (extension == "flac") return write_flac_tags(file_path, title, artist, comment, extra);
+  if (extension == "wav") return write_wav_tags(file_path, title, artist, comment, extra);
   if (extension == "ogg") {
     logging::info("[audio_metadata] OGG tag writing is not implemented, skipping: {}", file_path.string());
   } else {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio_metadata/extra_tags.h"
+
 namespace vantix::audio_metadata {
 
 // "Downloaded from " + web origin + "/sample/" + id.
@@ -15,6 +17,6 @@ std::string sample_comment(std::string_view web_origin, std::string_view sample_
 // origin without a trailing slash.
 std::expected<void, std::string> write_audio_metadata(const std::filesystem::path& file_path, const std::string& title,
                                                       const std::string& artist, const std::string& sample_id,
-                                                      std::string_view web_origin);
+                                                      std::string_view web_origin, const ExtraTags& extra = {});
 
 }  // namespace vantix::audio_metadata

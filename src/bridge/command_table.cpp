@@ -107,8 +107,17 @@ Result write_audio_metadata(const Json& json, const CommandContext& context) {
   if (!artist) return std::unexpected(artist.error());
   auto sample_id = args.required_string("sampleId");
   if (!sample_id) return std::unexpected(sample_id.error());
-  return null_result(
-      audio_metadata::write_audio_metadata(*file_path, *title, *artist, *sample_id, context.settings.web_origin));
+  // Tempo, key and genre go into the file only when the page sends them.
+  auto bpm = args.optional_size("bpm");
+  if (!bpm) return std::unexpected(bpm.error());
+  auto key = args.optional_string("key");
+  if (!key) return std::unexpected(key.error());
+  auto genre = args.optional_string("genre");
+  if (!genre) return std::unexpected(genre.error());
+  audio_metadata::ExtraTags extra{
+      .bpm = *bpm ? std::to_string(**bpm) : "", .key = key->value_or(""), .genre = genre->value_or("")};
+  return null_result(audio_metadata::write_audio_metadata(*file_path, *title, *artist, *sample_id,
+                                                          context.settings.web_origin, extra));
 }
 
 constexpr std::array<std::pair<std::string_view, CommandHandler>, 5> kCommands{{

@@ -70,6 +70,12 @@ TEST_F(BridgeTest, RefusesMissingOrMistypedArgumentsNamingCommandAndKey) {
       {"write_audio_metadata",
        {{"filePath", "/x.wav"}, {"title", "t"}, {"artist", Json::array()}, {"sampleId", "1"}},
        "write_audio_metadata: argument \"artist\" must be a string"},
+      {"write_audio_metadata",
+       {{"filePath", "/x.wav"}, {"title", "t"}, {"artist", "a"}, {"sampleId", "1"}, {"bpm", 90.5}},
+       "write_audio_metadata: argument \"bpm\" must be a whole number of 0 or more"},
+      {"write_audio_metadata",
+       {{"filePath", "/x.wav"}, {"title", "t"}, {"artist", "a"}, {"sampleId", "1"}, {"key", 7}},
+       "write_audio_metadata: argument \"key\" must be a string"},
       {"clear_temp_cache", Json::array(), "clear_temp_cache: arguments must be a JSON object"},
       {"download_file", "url", "download_file: arguments must be a JSON object"},
   };

@@ -274,6 +274,27 @@ TEST_F(LibraryScanTest, SearchFiltersByTextTempoKeyAndPack) {
   }
 }
 
+TEST_F(LibraryScanTest, ReadsTheTempoKeyAndGenreTheAppWrites) {
+  write_bytes(folder_ / "Drums" / "a.wav", pcm_wav());
+  write_bytes(folder_ / "Drums" / "b.mp3", testing::encode_mp3());
+  testing::encode_flac(folder_ / "Drums" / "c.flac");
+  const audio_metadata::ExtraTags extra{.bpm = "124", .key = "G#m", .genre = "House"};
+  for (const char* name : {"a.wav", "b.mp3", "c.flac"}) {
+    auto written = audio_metadata::write_audio_metadata(folder_ / "Drums" / name, name, "Kit", "s-9", kOrigin, extra);
+    ASSERT_TRUE(written) << name << ": " << written.error();
+  }
+  scan();
+  auto tracks = all();
+  ASSERT_EQ(tracks.size(), 3u);
+  for (const auto& track : tracks) {
+    SCOPED_TRACE(track.path);
+    EXPECT_EQ(track.bpm, 124);
+    EXPECT_EQ(track.key, "G#m");
+    EXPECT_EQ(track.genre, "House");
+    EXPECT_EQ(track.sample_id, "s-9");
+  }
+}
+
 TEST(CatalogueKey, SpellsKeysAsTheCatalogueDoes) {
   struct Case {
     const char* tagged;
