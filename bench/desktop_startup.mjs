@@ -1,9 +1,11 @@
-// Cold start of the desktop app to its first painted page, and the RSS of its
-// whole process tree once the page has loaded, beside Debian's Chromium
-// opening the same UI (the web build, from the reference service) in an app
-// window on the same display. Each run starts with fresh user folders.
+// Cold start of the desktop app to its first painted page and to an enabled
+// search field, and the PSS and RSS of its whole process tree 12 s after the
+// start, beside Debian's Chromium opening the same UI (the web build, from the
+// reference service) in an app window on the same display. Each run starts
+// with fresh user folders. Then, for the last run of each, where the memory
+// is: each process's PSS by its kind, and the page's JS heap.
 //
-//   DISPLAY=:N node bench/desktop_startup.mjs [runs]   (after a build)
+//   DISPLAY=:N node bench/desktop_startup.mjs [runs] [settle seconds]   (after a build)
 import { spawn } from 'node:child_process'
 import fs from 'node:fs'
 import net from 'node:net'
@@ -15,6 +17,8 @@ import { chromium } from 'playwright-core'
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
 const runs = Number(process.argv[2] ?? 3)
+const settleMs = Number(process.argv[3] ?? 12) * 1000
+const SEARCH_FIELD = 'form input[type="text"]:not([disabled])'
 if (!process.env.DISPLAY) throw new Error('needs an X display (DISPLAY)')
 
 const freePort = () =>
@@ -40,8 +44,8 @@ function freshFolders() {
   return { home, env }
 }
 
-// VmRSS of `pid` and every process below it, in MiB.
-function treeRssMiB(pid) {
+// `pid` and every process below it, each with its kind.
+function processTree(pid) {
   const children = new Map()
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue
@@ -53,17 +57,48 @@ function treeRssMiB(pid) {
       /* gone */
     }
   }
-  let kib = 0
-  const visit = (p) => {
-    try {
-      kib += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${p}/status`, 'utf8'))?.[1] ?? 0)
-    } catch {
-      /* gone */
-    }
-    for (const child of children.get(p) ?? []) visit(child)
+  const tree = []
+  const visit = (p, parentKind) => {
+    const kind = processKind(p, parentKind)
+    tree.push({ pid: p, kind })
+    for (const child of children.get(p) ?? []) visit(child, kind)
   }
-  visit(pid)
-  return kib / 1024
+  visit(pid, '')
+  return tree
+}
+
+// What a Chromium-based process is: its --type (a zygote's forks keep the zygote's command
+// line, so those count as renderers), or "browser" for the main one.
+function processKind(pid, parentKind) {
+  try {
+    const line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ')
+    const type = /--type=(\S+)/.exec(line)?.[1]
+    if (type === 'zygote' && parentKind === 'zygote') return 'renderer (zygote fork)'
+    if (type === 'utility') return `utility ${/--utility-sub-type=(\S+)/.exec(line)?.[1] ?? ''}`.trim()
+    return type ?? `browser (${path.basename(line.split(' ')[0])})`
+  } catch {
+    return 'gone'
+  }
+}
+
+// Proportional and resident memory of one process, in MiB (shared pages split among their users).
+function memoryOf(pid) {
+  try {
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8')
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024
+    return { pss: field('Pss'), rss: field('Rss') }
+  } catch {
+    return { pss: 0, rss: 0 }
+  }
+}
+
+function treeMemory(pid) {
+  const processes = processTree(pid).map(({ pid: p, kind }) => ({ kind, ...memoryOf(p) }))
+  return {
+    processes,
+    pss: processes.reduce((sum, p) => sum + p.pss, 0),
+    rss: processes.reduce((sum, p) => sum + p.rss, 0),
+  }
 }
 
 async function measure(command, args, env, port) {
@@ -88,10 +123,13 @@ async function measure(command, args, env, port) {
       return entry ? performance.timeOrigin + entry.startTime : undefined
     })
     const firstPaint = (await paint.jsonValue()) - started
-    await sleep(1500)
-    const rss = treeRssMiB(child.pid)
+    await page.waitForFunction((css) => document.querySelector(css) !== null, SEARCH_FIELD, { polling: 'raf', timeout: 60_000 })
+    const interactive = Date.now() - started
+    await sleep(Math.max(0, started + settleMs - Date.now()))
+    const memory = treeMemory(child.pid)
+    const jsHeap = await page.evaluate(() => performance.memory?.usedJSHeapSize ?? 0) / 2 ** 20
     await browser.close().catch(() => undefined)
-    return { firstPaint, rss }
+    return { firstPaint, interactive, jsHeap, ...memory }
   } finally {
     try {
       process.kill(-child.pid, 'SIGKILL')
@@ -153,10 +191,29 @@ try {
   service.stop()
 }
 
-console.log(`desktop start-up, ${runs} cold runs each (median)`)
-console.log(`${''.padEnd(40)}first paint    process tree RSS after load`)
+const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
+console.log(`desktop start-up, ${runs} cold runs each (median); memory ${settleMs / 1000} s after start; load average ${load}`)
+console.log(`${''.padEnd(40)}first paint  search field   tree PSS   tree RSS  processes  JS heap`)
+const summary = {}
 for (const [name, label] of [['vantix', 'vantix (packed UI)'], ['chromium', 'reference: Chromium --app (web build)']]) {
-  const firstPaint = median(results[name].map((r) => r.firstPaint))
-  const rss = median(results[name].map((r) => r.rss))
-  console.log(`${label.padEnd(40)}${`${firstPaint.toFixed(0)} ms`.padStart(8)}    ${rss.toFixed(0)} MiB`)
+  const figure = (key) => median(results[name].map((r) => r[key]))
+  summary[name] = { firstPaint: figure('firstPaint'), interactive: figure('interactive'), pss: figure('pss'), rss: figure('rss') }
+  console.log(
+    `${label.padEnd(40)}${`${figure('firstPaint').toFixed(0)} ms`.padStart(11)}${`${figure('interactive').toFixed(0)} ms`.padStart(14)}` +
+      `${`${figure('pss').toFixed(0)} MiB`.padStart(11)}${`${figure('rss').toFixed(0)} MiB`.padStart(11)}` +
+      `${String(results[name].at(-1).processes.length).padStart(11)}${`${figure('jsHeap').toFixed(1)} MiB`.padStart(9)}`,
+  )
+}
+const ratio = (key) => (summary.vantix[key] / summary.chromium[key]).toFixed(2)
+console.log(`${'vantix / Chromium'.padEnd(40)}${`${ratio('firstPaint')}x`.padStart(11)}${`${ratio('interactive')}x`.padStart(14)}${`${ratio('pss')}x`.padStart(11)}${`${ratio('rss')}x`.padStart(11)}`)
+for (const name of ['vantix', 'chromium']) {
+  const last = results[name].at(-1)
+  const byKind = new Map()
+  for (const p of last.processes) {
+    const entry = byKind.get(p.kind) ?? { count: 0, pss: 0 }
+    byKind.set(p.kind, { count: entry.count + 1, pss: entry.pss + p.pss })
+  }
+  console.log(`${name}, last run, PSS by process kind:`)
+  for (const [kind, { count, pss }] of [...byKind].sort((a, b) => b[1].pss - a[1].pss))
+    console.log(`  ${`${kind} x${count}`.padEnd(38)}${`${pss.toFixed(1)} MiB`.padStart(11)}`)
 }

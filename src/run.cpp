@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPalette>
+#include <QQuickWindow>
 #include <QStyleFactory>
 #include <QThread>
 #include <cstdio>
@@ -81,8 +82,16 @@ struct ShellEnd {
   std::optional<std::filesystem::path> relaunch;
 };
 
+// One window of pages and lists draws fast enough in software, and so the process maps no
+// GL driver (llvmpipe alone is some 40 MiB) and the web engine runs without GPU work.
+// QT_QUICK_BACKEND, when set, still chooses.
+void use_software_rendering() {
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 ShellEnd run_shell() {
   shell::register_app_scheme();
+  use_software_rendering();
   int argc = 1;
   char name[] = "vantix";
   char* argv[] = {name, nullptr};

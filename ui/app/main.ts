@@ -10,6 +10,7 @@ import './styles.css'
 
 const app = createApp(App)
 app.use(createPinia())
-app.use(createAppRouter(navigationEffects))
+const router = createAppRouter(navigationEffects)
+app.use(router)
 app.mount('#app')
-if (isDesktop && config.analyticsCounterId) startDesktopCounter(config.analyticsCounterId)
+if (isDesktop && config.analyticsCounterId) startDesktopCounter(config.analyticsCounterId, router.isReady())

@@ -1,10 +1,16 @@
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { config } from '@/app/config'
 import { startDesktopCounter } from './desktop_counter'
 import { reachGoal } from './reach_goal'
 
 describe('startDesktopCounter', () => {
+  const idle: (() => void)[] = []
+  beforeEach(() => {
+    idle.length = 0
+    vi.stubGlobal('requestIdleCallback', (run: () => void) => idle.push(run))
+  })
   afterEach(() => {
+    vi.unstubAllGlobals()
     delete (window as unknown as { ym?: unknown }).ym
     config.analyticsCounterId = ''
     document.body.innerHTML = ''
@@ -37,5 +43,17 @@ describe('startDesktopCounter', () => {
       [{ goal: 'early' }, 'vantix://analytics'],
       [{ goal: 'spring_visit' }, 'vantix://analytics'],
     ])
+  })
+
+  it('adds the frame, and so the outside script, only once the first page is up and the window idle', async () => {
+    let pageUp!: () => void
+    const frame = startDesktopCounter('987654', new Promise<void>((resolve) => (pageUp = resolve)))
+    await Promise.resolve()
+    expect(idle).toHaveLength(0)
+    pageUp()
+    await vi.waitFor(() => expect(idle).toHaveLength(1))
+    expect(frame.isConnected).toBe(false)
+    idle[0]()
+    expect(frame.isConnected).toBe(true)
   })
 })

@@ -6,8 +6,10 @@ type CounterCall = (id: number, method: 'reachGoal', goal: string) => void
  * Desktop build: the page holds the bridge, and its content-security policy keeps the counter's
  * outside script out of it. The counter runs in a hidden frame of another origin instead, which is
  * told the page it reports and then each goal the UI reaches, and can reach nothing of the app.
+ * The frame and its outside script load off the start's path: once `ready` (the first page is
+ * up) and the window is idle. Goals reached before then wait for the frame.
  */
-export function startDesktopCounter(counterId: string): HTMLIFrameElement {
+export function startDesktopCounter(counterId: string, ready: Promise<unknown> = Promise.resolve()): HTMLIFrameElement {
   const frame = document.createElement('iframe')
   const query = new URLSearchParams({ id: counterId, app: location.origin, url: location.href, referrer: document.referrer })
   frame.src = `${ANALYTICS_FRAME_ORIGIN}${ANALYTICS_FRAME_PATH}?${query}`
@@ -26,7 +28,7 @@ export function startDesktopCounter(counterId: string): HTMLIFrameElement {
     },
     { once: true },
   )
-  document.body.appendChild(frame)
+  void ready.then(() => requestIdleCallback(() => document.body.appendChild(frame)))
   const forward: CounterCall = (_id, method, goal) => {
     if (method !== 'reachGoal') return
     if (loaded) post(goal)
