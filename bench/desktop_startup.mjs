@@ -13,6 +13,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
+import { treeMemory } from './process_memory.mjs'
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
@@ -42,63 +43,6 @@ function freshFolders() {
   }
   for (const dir of Object.values(env)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 })
   return { home, env }
-}
-
-// `pid` and every process below it, each with its kind.
-function processTree(pid) {
-  const children = new Map()
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8')
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1])
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)])
-    } catch {
-      /* gone */
-    }
-  }
-  const tree = []
-  const visit = (p, parentKind) => {
-    const kind = processKind(p, parentKind)
-    tree.push({ pid: p, kind })
-    for (const child of children.get(p) ?? []) visit(child, kind)
-  }
-  visit(pid, '')
-  return tree
-}
-
-// What a Chromium-based process is: its --type (a zygote's forks keep the zygote's command
-// line, so those count as renderers), or "browser" for the main one.
-function processKind(pid, parentKind) {
-  try {
-    const line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ')
-    const type = /--type=(\S+)/.exec(line)?.[1]
-    if (type === 'zygote' && parentKind === 'zygote') return 'renderer (zygote fork)'
-    if (type === 'utility') return `utility ${/--utility-sub-type=(\S+)/.exec(line)?.[1] ?? ''}`.trim()
-    return type ?? `browser (${path.basename(line.split(' ')[0])})`
-  } catch {
-    return 'gone'
-  }
-}
-
-// Proportional and resident memory of one process, in MiB (shared pages split among their users).
-function memoryOf(pid) {
-  try {
-    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8')
-    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024
-    return { pss: field('Pss'), rss: field('Rss') }
-  } catch {
-    return { pss: 0, rss: 0 }
-  }
-}
-
-function treeMemory(pid) {
-  const processes = processTree(pid).map(({ pid: p, kind }) => ({ kind, ...memoryOf(p) }))
-  return {
-    processes,
-    pss: processes.reduce((sum, p) => sum + p.pss, 0),
-    rss: processes.reduce((sum, p) => sum + p.rss, 0),
-  }
 }
 
 async function measure(command, args, env, port) {
@@ -205,6 +149,9 @@ for (const [name, label] of [['vantix', 'vantix (packed UI)'], ['chromium', 'ref
   )
 }
 const ratio = (key) => (summary.vantix[key] / summary.chromium[key]).toFixed(2)
+console.log(`vantix first paint median ${summary.vantix.firstPaint.toFixed(0)} ms`)
+console.log(`Chromium --app first paint median ${summary.chromium.firstPaint.toFixed(0)} ms`)
+console.log(`ratio ${ratio('firstPaint')}; search field ${ratio('interactive')}, PSS ${ratio('pss')}, RSS ${ratio('rss')}`)
 console.log(`${'vantix / Chromium'.padEnd(40)}${`${ratio('firstPaint')}x`.padStart(11)}${`${ratio('interactive')}x`.padStart(14)}${`${ratio('pss')}x`.padStart(11)}${`${ratio('rss')}x`.padStart(11)}`)
 for (const name of ['vantix', 'chromium']) {
   const last = results[name].at(-1)

@@ -3,4 +3,4 @@
 # Needs the build (scripts/build.sh) and an X display (DISPLAY), like the desktop end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cd e2e && exec npx vitest run --config ../bench/vitest.config.mts --reporter=verbose
+cd e2e && exec npx vitest run --config ../bench/vitest.config.mts --reporter=verbose download_queue

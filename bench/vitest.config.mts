@@ -4,8 +4,9 @@ import { defineConfig } from 'vitest/config'
 export default defineConfig({
   test: {
     root: fileURLToPath(new URL('.', import.meta.url)),
-    include: ['download_queue.ts'],
-    testTimeout: 600_000,
+    include: ['download_queue.ts', 'desktop_soak.ts'],
+    // The soak runs an hour at full size.
+    testTimeout: 4_000_000,
     hookTimeout: 120_000,
   },
 })

@@ -17,7 +17,11 @@ benchmarks=(
   "library scan vs cat, and search p95|$build_dir/bin/bench_library_scan_vs_cat"
 )
 # Full size only: needs an X display and takes minutes.
-[ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=("120-sample pack through the queue vs curl|bash bench/download_queue.sh")
+[ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=(
+  "120-sample pack through the queue vs curl|bash bench/download_queue.sh"
+  "desktop start and memory vs Chromium --app|node bench/desktop_startup.mjs 5"
+  "an hour of desktop use: memory growth|bash bench/desktop_soak.sh"
+)
 
 failed=0
 table=""

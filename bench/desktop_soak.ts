@@ -1,0 +1,99 @@
+// Scripted use of the desktop window at an accelerated pace (search, scroll, play, download,
+// navigate, over and over) for VANTIX_SOAK_MINUTES (60; 2 when VANTIX_BENCH_SMALL is set),
+// with the process tree's PSS and the page's JS heap read every 30 s (10 s when small).
+// Prints the curve and the growth of the last third's median PSS over the first third's, the
+// reading before any use left out, the reference being the tree itself at the start.
+// Run: bash bench/desktop_soak.sh (needs a display; builds nothing itself).
+import { expect, it } from 'vitest'
+import { clickElement, navigate, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
+import { startDesktop } from '../e2e/support/desktop'
+import { tempDir } from '../e2e/support/process'
+import { startService } from '../e2e/support/service'
+import { mediaTime } from '../e2e/support/catalogue'
+import { treeMemory } from './process_memory.mjs'
+
+const small = Boolean(process.env.VANTIX_BENCH_SMALL)
+const minutes = Number(process.env.VANTIX_SOAK_MINUTES ?? (small ? 2 : 60))
+const sampleEveryMs = small ? 10_000 : 30_000
+const SEARCHES = ['Loop', 'Kick', 'Bass', 'Pad']
+const ROWS = '[data-testid="asset-list"] [data-asset-item]'
+
+interface Point {
+  seconds: number
+  cycles: number
+  pss: number
+  rss: number
+  jsHeap: number
+}
+
+it(`uses the desktop window for ${minutes} min and reads its memory`, async () => {
+  const service = await startService()
+  const desktop = await startDesktop({
+    env: { VANTIX_API_ORIGIN: service.origin, VANTIX_WEB_ORIGIN: service.origin, VANTIX_TEST_DIALOG_FOLDER: tempDir('soak-downloads') },
+  })
+  const curve: Point[] = []
+  try {
+    const { page } = desktop
+    await page.waitForLoadState('domcontentloaded')
+    await signInThroughPage(page)
+    const started = Date.now()
+    let cycles = 0
+    let nextSample = started
+    const sample = async () => {
+      const { pss, rss } = treeMemory(desktop.child.pid!)
+      const jsHeap = (await page.evaluate(() => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize)) / 2 ** 20
+      curve.push({ seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap })
+      nextSample += sampleEveryMs
+    }
+    while (Date.now() - started < minutes * 60_000) {
+      if (Date.now() >= nextSample) await sample()
+      const query = SEARCHES[cycles % SEARCHES.length]
+      await navigate(page, `/search?q=${query}`)
+      await waitForElement(page, ROWS)
+      await page.evaluate(() => {
+        const scroller = document.querySelector('[data-testid="page-scroll"] [data-overlayscrollbars-viewport]') ?? document.scrollingElement
+        scroller?.scrollTo({ top: scroller.scrollHeight })
+        scroller?.scrollTo({ top: 0 })
+      })
+      const cover = await page.evaluate(
+        ([css, row]) => {
+          const covers = document.querySelectorAll(css)
+          const r = covers[Math.min(covers.length - 1, row)].getBoundingClientRect()
+          return { x: r.x + r.width / 2, y: r.y + r.height / 2 }
+        },
+        [`${ROWS} [data-testid="row-cover"]`, cycles % 3] as const,
+      )
+      await page.mouse.click(cover.x, cover.y)
+      await expect.poll(() => mediaTime(page), { timeout: 10_000, interval: 50 }).toBeGreaterThan(0)
+      if (await page.$('[data-testid="download-button"]')) await clickElement(page, '[data-testid="download-button"]')
+      await navigate(page, '/packs')
+      await waitForElement(page, '[data-testid="pack-card"]')
+      await navigate(page, '/downloads')
+      await navigate(page, '/')
+      await waitForElement(page, '[data-testid="latest-packs"] [data-testid="pack-card"]')
+      cycles += 1
+    }
+    await sample()
+  } finally {
+    await desktop.stop()
+    await service.stop()
+  }
+
+  const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
+  console.log(`desktop soak: ${minutes} min, ${curve.at(-1)!.cycles} cycles of search, scroll, play, download, navigate; load average ${load}`)
+  console.log('   time  cycles   tree PSS   tree RSS   JS heap')
+  for (const p of curve)
+    console.log(
+      `${`${p.seconds.toFixed(0)} s`.padStart(7)}${String(p.cycles).padStart(8)}${`${p.pss.toFixed(0)} MiB`.padStart(11)}` +
+        `${`${p.rss.toFixed(0)} MiB`.padStart(11)}${`${p.jsHeap.toFixed(1)} MiB`.padStart(10)}`,
+    )
+  // The first point is before any use; the curve is judged from the second on.
+  const used = curve.slice(1)
+  const third = Math.max(1, Math.floor(used.length / 3))
+  const median = (points: Point[]) => points.map((p) => p.pss).sort((a, b) => a - b)[Math.floor(points.length / 2)]
+  const first = median(used.slice(0, third))
+  const last = median(used.slice(-third))
+  console.log(`soak PSS first third median ${first.toFixed(0)} MiB`)
+  console.log(`soak PSS last third median ${last.toFixed(0)} MiB`)
+  console.log(`ratio ${(last / first).toFixed(3)} (growth ${(((last - first) / first) * 100).toFixed(1)} %)`)
+})
