@@ -1,6 +1,6 @@
-// Renders 1,000 sample rows with waveforms in Chromium (waveforms drawn as rows come into view) and measures frame times while
-// scrolling them, beside a plain HTML list of the same rows as the reference.
-// Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh)
+// Renders a search of 1,000 and of 10,000 sample rows with waveforms in Chromium and measures the time until the rows are in the
+// page, frame times while scrolling them and the page's JS heap, beside a plain HTML list of the same rows as the reference.
+// Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh; BENCH_ROWS=N runs one size only)
 import { spawn } from 'node:child_process'
 import fs from 'node:fs'
 import net from 'node:net'
@@ -9,11 +9,12 @@ import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 
-const ROWS = Number(process.env.BENCH_ROWS ?? 1000)
+const SIZES = process.env.BENCH_ROWS ? [Number(process.env.BENCH_ROWS)] : [1000, 10000]
 const PEAKS = 200
 const MAIN_SCROLL = '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
+const webRoot = process.env.BENCH_WEB_ROOT ?? path.join(build, 'ui-dist')
 
 function freePort() {
   return new Promise((resolve) => {
@@ -24,8 +25,8 @@ function freePort() {
   })
 }
 
-function samples() {
-  return Array.from({ length: ROWS }, (_, i) => ({
+function samples(count) {
+  return Array.from({ length: count }, (_, i) => ({
     id: `bench-${String(i).padStart(4, '0')}-0000-0000`,
     title: `Bench_sample_${i}_warm_pad`,
     sample_type: 'loop',
@@ -72,27 +73,22 @@ async function scrollFrames(page, selector) {
   }, selector)
 }
 
-const port = await freePort()
-const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vantix-bench-'))
-const service = spawn(path.join(build, 'bin/vantix-service'), ['--host', '127.0.0.1', '--port', String(port), '--data', data, '--web-root', path.join(build, 'ui-dist')], {
-  stdio: 'ignore',
-  detached: true,
-})
-const origin = `http://127.0.0.1:${port}`
-const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
-try {
-  for (let i = 0; i < 100; i++) {
-    try {
-      if ((await fetch(origin)).ok) break
-    } catch {
-      /* starting */
-    }
-    await new Promise((r) => setTimeout(r, 200))
-  }
+
+// The page's JS heap after a full collection, in MiB.
+async function heapMiB(page) {
+  const cdp = await page.context().newCDPSession(page)
+  await cdp.send('HeapProfiler.collectGarbage')
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage')
+  await cdp.detach()
+  return usedSize / 2 ** 20
+}
+
+async function measure(ROWS) {
+  const list = samples(ROWS)
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
   page.on('crash', () => console.error('the page crashed'))
   page.on('console', (m) => m.type() === 'error' && console.error('page:', m.text()))
-  const body = JSON.stringify({ items: samples(), page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
+  const body = JSON.stringify({ items: list, page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
   await page.route('**/api/v1/**', async (route) => {
     const u = new URL(route.request().url())
     if (u.pathname === '/api/v1/samples') return route.fulfill({ contentType: 'application/json', body })
@@ -101,7 +97,12 @@ try {
   })
 
   await page.goto(`${origin}/search?q=bench`)
-  await page.waitForFunction((n) => document.querySelectorAll('[data-asset-item]').length === n, ROWS, { timeout: 120_000 })
+  // The list holds every row once it reports them all (a virtual list draws only those near the view) or draws them all.
+  await page.waitForFunction(
+    (n) => document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count') === String(n) || document.querySelectorAll('[data-asset-item]').length === n,
+    ROWS,
+    { timeout: 300_000 },
+  )
   const rowsAt = await page.evaluate(() => performance.now())
   // Timed from the moment the list's answer had fully arrived in the page.
   const answeredAt = await page.evaluate(
@@ -119,10 +120,12 @@ try {
       return inView.length > 0 && inView.every((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas'))
     },
     MAIN_SCROLL,
-    { timeout: 120_000, polling: 50 },
+    { timeout: 300_000, polling: 50 },
   )
   const wavesAt = await page.evaluate(() => performance.now())
   const appFrames = stats(await scrollFrames(page, MAIN_SCROLL))
+  const appHeap = await heapMiB(page)
+  const appRowsDrawn = await page.evaluate(() => document.querySelectorAll('[data-asset-item]').length)
 
   // Reference: the same rows as plain HTML, no framework and no waveforms.
   const plain = await browser.newPage({ viewport: { width: 1280, height: 900 } })
@@ -134,15 +137,41 @@ try {
       .join('')
     document.body.offsetHeight
     return new Promise((r) => requestAnimationFrame(() => r(performance.now() - t0)))
-  }, samples())
+  }, list)
   const plainFrames = stats(await scrollFrames(plain, '#list'))
+  const plainHeap = await heapMiB(plain)
+  const rowsMs = rowsAt - answeredAt
 
   console.log(`catalogue rows benchmark (${ROWS} rows, ${PEAKS} peaks each, Chromium headless)`)
-  console.log(`  app: answer → ${ROWS} rows in the page:       ${(rowsAt - answeredAt).toFixed(0)} ms`)
+  console.log(`  app: answer → ${ROWS} rows in the page:       ${rowsMs.toFixed(0)} ms (${appRowsDrawn} rows drawn)`)
   console.log(`  app: answer → waveforms of the rows in view: ${(wavesAt - answeredAt).toFixed(0)} ms`)
   console.log(`  reference: plain HTML list of ${ROWS} rows:   ${plainRender.toFixed(0)} ms`)
   console.log(`  app: frame times while scrolling:       ${fmt(appFrames)}`)
   console.log(`  reference: frame times while scrolling: ${fmt(plainFrames)}`)
+  console.log(`  app: JS heap ${appHeap.toFixed(1)} MiB; reference: JS heap ${plainHeap.toFixed(1)} MiB`)
+  console.log(`  ratios: rows in the page ${(rowsMs / plainRender).toFixed(2)}× (target ≤ 2), scrolling p95 ${(appFrames.p95 / plainFrames.p95).toFixed(2)}× (target ≤ 1.25)`)
+  await page.close()
+  await plain.close()
+}
+
+const port = await freePort()
+const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vantix-bench-'))
+const service = spawn(path.join(build, 'bin/vantix-service'), ['--host', '127.0.0.1', '--port', String(port), '--data', data, '--web-root', webRoot], {
+  stdio: 'ignore',
+  detached: true,
+})
+const origin = `http://127.0.0.1:${port}`
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
+try {
+  for (let i = 0; i < 100; i++) {
+    try {
+      if ((await fetch(origin)).ok) break
+    } catch {
+      /* starting */
+    }
+    await new Promise((r) => setTimeout(r, 200))
+  }
+  for (const rows of SIZES) await measure(rows)
 } finally {
   await browser.close()
   try {

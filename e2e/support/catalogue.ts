@@ -21,8 +21,34 @@ export function catalogueApi(origin: string, token?: string) {
   return { get }
 }
 
+// A long list draws only the rows in and near the view; each drawn row carries its position
+// in the whole list, and the list the number of rows it holds.
+const LIST = '[data-testid="asset-list"]'
+
+/** The identifiers of the drawn rows, in list order. */
 export async function rowIds(page: Page): Promise<string[]> {
-  return page.$$eval('[data-testid="asset-list"] [data-asset-item]', (rows) => rows.map((r) => r.getAttribute('data-sample-id') ?? ''))
+  return page.$$eval(`${LIST} [data-asset-item]`, (rows) => rows.map((r) => r.getAttribute('data-sample-id') ?? ''))
+}
+
+/** Waits until the list holds exactly `ids` in this order: its count, and every drawn row at its place. */
+export async function waitForList(page: Page, ids: string[]): Promise<void> {
+  await page.waitForFunction(
+    ([selector, want]) => {
+      const list = document.querySelector(selector)
+      const rows = [...(list?.querySelectorAll('[data-asset-item]') ?? [])]
+      return (
+        list?.getAttribute('data-count') === String(want.length) &&
+        rows.length > 0 &&
+        rows.every((r) => want[Number(r.closest('[data-index]')?.getAttribute('data-index'))] === r.getAttribute('data-sample-id'))
+      )
+    },
+    [LIST, ids] as const,
+  )
+}
+
+/** The number of rows the list holds, drawn or not. */
+export async function listCount(page: Page): Promise<number> {
+  return page.$eval(LIST, (list) => Number(list.getAttribute('data-count')))
 }
 
 type HowlerWindow = { Howler?: { _howls: { _sounds: { _node?: HTMLAudioElement }[] }[] } }

@@ -5,7 +5,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core'
 import { launchBrowser } from '../support/browser'
 import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
-import { catalogueApi, mediaTime, pressedAt, rowIds, soundsPlaying, waitForNextPress, type ApiSample } from '../support/catalogue'
+import { catalogueApi, listCount, mediaTime, pressedAt, rowIds, soundsPlaying, waitForList, waitForNextPress, type ApiSample } from '../support/catalogue'
 import { signInPage } from '../support/demo_session'
 
 interface SamplePage {
@@ -45,13 +45,8 @@ describe('catalogue in the browser', () => {
   }
   async function expectRows(search: string) {
     const expected = await idsOf(search)
-    await page.waitForFunction(
-      (want) => {
-        const got = [...document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]')].map((r) => r.getAttribute('data-sample-id'))
-        return want.length > 0 && want.every((id, i) => got[i] === id)
-      },
-      expected,
-    )
+    expect(expected.length).toBeGreaterThan(0)
+    await waitForList(page, expected)
   }
 
   it('searches by text, keeps it in the address, and a reload restores it', async () => {
@@ -130,12 +125,12 @@ describe('catalogue in the browser', () => {
     expect(first.total).toBeGreaterThan(first.items.length)
     await page.goto(url('/search?q=Loop'))
     await waitForRows()
-    expect(await rowIds(page)).toEqual(first.items.map((s) => s.id))
+    await waitForList(page, first.items.map((s) => s.id))
     await page.locator('[data-testid="asset-list"] [data-asset-item]').last().scrollIntoViewIfNeeded()
-    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length > n, first.items.length)
+    await page.waitForFunction((n) => Number(document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count')) > n, first.items.length)
     const second = await api.get<SamplePage>('/api/v1/samples?q=Loop&page=2')
-    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length === n, first.items.length + second.items.length)
-    expect(await rowIds(page)).toEqual([...first.items, ...second.items].map((s) => s.id))
+    await waitForList(page, [...first.items, ...second.items].map((s) => s.id))
+    expect(await listCount(page)).toBe(first.items.length + second.items.length)
   })
 
   it('plays and pauses from a row and from the dock, with the media time moving', async () => {
@@ -241,7 +236,7 @@ describe('catalogue in the browser', () => {
     await page.getByTestId('sample-head').getByText(first.title.replaceAll('_', ' ')).first().waitFor()
     await page.getByText('Похожие семплы', { exact: true }).waitFor()
     if (similar.length) {
-      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-list"] [data-asset-item]').length === n, similar.length)
+      await waitForList(page, similar.map((s) => s.id))
       // a similar sample's title opens its own page
       await page.locator('[data-testid="asset-list"] [data-testid="asset-title"]').first().click()
       await page.waitForURL(url(`/sample/${similar[0].id}`))

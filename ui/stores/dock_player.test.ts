@@ -1,28 +1,71 @@
-import { beforeEach, describe, expect, it, vi, type Mock } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
-import { useDockPlayerStore, type RowPlayer } from './dock_player'
 import type { Sample } from './catalog_types'
 
-function fakePlayer(): Record<keyof RowPlayer, Mock> {
-  return {
-    play: vi.fn(),
-    pause: vi.fn(),
-    toggle: vi.fn(),
-    seek: vi.fn(),
-    setVolume: vi.fn(),
-    destroy: vi.fn(),
-    isPlaying: vi.fn(() => false),
+// The media element stands in for nothing here: a fake engine whose length becomes known when the
+// test says so, the way a streamed sound's does.
+const engine = vi.hoisted(() => {
+  class FakeEngine {
+    loadedSampleId: string | null = null
+    loads: string[] = []
+    playing = false
+    volume = 1
+    position = 0
+    lengths = new Map<string, number>()
+    onTime: ((s: number) => void) | null = null
+    onEnd: (() => void) | null = null
+    onLoadError: (() => void) | null = null
+    load(_url: string, id: string) {
+      if (this.loadedSampleId === id) return
+      this.playing = false
+      this.loadedSampleId = id
+      this.loads.push(id)
+    }
+    play() {
+      this.playing = true
+    }
+    pause() {
+      this.playing = false
+    }
+    seek(s: number) {
+      this.position = s
+      this.onTime?.(s)
+    }
+    setVolume(v: number) {
+      this.volume = v
+    }
+    getDuration() {
+      return (this.loadedSampleId && this.lengths.get(this.loadedSampleId)) || 0
+    }
+    getIsPlaying() {
+      return this.playing
+    }
+    setCallbacks(onTime: (s: number) => void, onEnd: () => void) {
+      this.onTime = onTime
+      this.onEnd = onEnd
+    }
+    setOnLoadErrorCallback(cb: (() => void) | null) {
+      this.onLoadError = cb
+    }
   }
-}
+  return new FakeEngine()
+})
+vi.mock('@/components/player/audio_player', () => ({ useAudioPlayer: () => engine }))
 
-const list: Sample[] = [{ id: 'a' }, { id: 'b' }, { id: 'c' }]
+const { useDockPlayerStore } = await import('./dock_player')
+
+const sample = (id: string): Sample => ({ id, stream_url: `http://x/${id}.mp3`, duration_seconds: 3 })
+const list = [sample('a'), sample('b'), sample('c')]
 
 describe('dock-player store', () => {
   beforeEach(() => {
+    vi.useFakeTimers()
     localStorage.clear()
+    Object.assign(engine, { loadedSampleId: null, loads: [], playing: false, volume: 1, position: 0, lengths: new Map() })
     setActivePinia(createPinia())
   })
+  afterEach(() => vi.useRealTimers())
 
   it.each([
     ['no current sample, next', null, 1, 'a'],
@@ -34,61 +77,112 @@ describe('dock-player store', () => {
   ] as const)('nextSample: %s', (_, current, step, expected) => {
     const dock = useDockPlayerStore()
     dock.setSampleList(list)
-    if (current) dock.switchToSample({ id: current })
+    if (current) dock.switchToSample(sample(current))
     dock.nextSample(step)
     expect(dock.currentSample?.id).toBe(expected)
     expect(dock.isPlaying).toBe(false)
+    expect(engine.playing).toBe(false)
   })
 
-  it('gives the row player 0 while muted and the volume otherwise, and keeps both across restarts', async () => {
+  it('plays once the length is known, follows the time, pauses, and ends at 0', async () => {
     const dock = useDockPlayerStore()
-    const player = fakePlayer()
-    dock.registerPlayer('a', player)
-    dock.switchToSample({ id: 'a' })
+    dock.playSample(sample('a'))
+    expect(engine.loads).toEqual(['a'])
+    expect([dock.isLoading, dock.isPlaying, engine.playing]).toEqual([true, false, false])
+
+    engine.lengths.set('a', 2.5)
+    await vi.advanceTimersByTimeAsync(50)
+    expect([dock.isLoading, dock.isPlaying, engine.playing, dock.duration]).toEqual([false, true, true, 2.5])
+
+    engine.onTime?.(1.25)
+    expect(dock.currentTime).toBe(1.25)
+    dock.seek(0.5)
+    expect([engine.position, dock.currentTime]).toEqual([0.5, 0.5])
+
+    dock.togglePlay()
+    expect([dock.isPlaying, engine.playing]).toEqual([false, false])
+    dock.togglePlay()
+    await vi.advanceTimersByTimeAsync(0)
+    expect([dock.isPlaying, engine.playing, engine.loads]).toEqual([true, true, ['a']])
+
+    engine.playing = false
+    engine.onEnd?.()
+    expect([dock.isPlaying, dock.currentTime]).toEqual([false, 0])
+  })
+
+  it('a pause while the audio loads cancels the start', async () => {
+    const dock = useDockPlayerStore()
+    dock.playSample(sample('a'))
+    dock.togglePlay()
+    engine.lengths.set('a', 2)
+    await vi.advanceTimersByTimeAsync(100)
+    expect([dock.isPlaying, engine.playing, dock.isLoading]).toEqual([false, false, false])
+  })
+
+  it('a load error ends the loading state and plays nothing', async () => {
+    const dock = useDockPlayerStore()
+    dock.playSample(sample('a'))
+    engine.onLoadError?.()
+    await vi.advanceTimersByTimeAsync(0)
+    expect([dock.isLoading, dock.isPlaying, engine.playing]).toEqual([false, false, false])
+    await vi.advanceTimersByTimeAsync(200)
+    expect(dock.isPlaying).toBe(false)
+  })
+
+  it('switching stops the playing sample, and switching to the current one changes nothing', async () => {
+    const dock = useDockPlayerStore()
+    engine.lengths.set('a', 2)
+    dock.playSample(sample('a'))
+    await vi.advanceTimersByTimeAsync(0)
+    engine.onTime?.(1)
+    dock.switchToSample(sample('a'))
+    expect([dock.isPlaying, dock.currentTime, engine.playing]).toEqual([true, 1, true])
+
+    dock.switchToSample({ ...sample('b'), duration_seconds: 7 })
+    expect([dock.isPlaying, dock.currentTime, dock.duration, engine.playing]).toEqual([false, 0, 7, false])
+    // the old sound's time no longer reaches the dock
+    engine.onTime?.(1.5)
+    expect(dock.currentTime).toBe(0)
+  })
+
+  it('preloading never takes the engine from the current sample, playing or paused', async () => {
+    const dock = useDockPlayerStore()
+    engine.lengths.set('a', 2)
+    dock.playSample(sample('a'))
+    await vi.advanceTimersByTimeAsync(0)
+    dock.preload(sample('b'))
+    expect([engine.loadedSampleId, engine.playing]).toEqual(['a', true])
+    dock.togglePlay()
+    dock.preload(sample('b'))
+    expect(engine.loadedSampleId).toBe('a')
+    dock.switchToSample(sample('c'))
+    dock.preload(sample('b'))
+    expect([engine.loadedSampleId, dock.isLoading]).toEqual(['b', false])
+  })
+
+  it('reset stops playback and hides the dock', async () => {
+    const dock = useDockPlayerStore()
+    engine.lengths.set('a', 2)
+    dock.playSample(sample('a'))
+    await vi.advanceTimersByTimeAsync(0)
+    dock.reset()
+    expect([dock.currentSample, dock.isPlaying, dock.currentTime, dock.duration, engine.playing]).toEqual([null, false, 0, 0, false])
+  })
+
+  it('gives the engine 0 while muted and the volume otherwise, and keeps both across restarts', async () => {
+    const dock = useDockPlayerStore()
     dock.setVolume(0.7)
-    expect(player.setVolume).toHaveBeenLastCalledWith(0.7)
+    expect(engine.volume).toBe(0.7)
     dock.toggleMute()
-    expect(player.setVolume).toHaveBeenLastCalledWith(0)
+    expect(engine.volume).toBe(0)
     dock.toggleMute()
-    expect(player.setVolume).toHaveBeenLastCalledWith(0.7)
+    expect(engine.volume).toBe(0.7)
     dock.toggleMute()
     await nextTick()
 
     setActivePinia(createPinia())
     const restarted = useDockPlayerStore()
-    expect([restarted.volume, restarted.isMuted]).toEqual([0.7, true])
+    expect([restarted.volume, restarted.isMuted, engine.volume]).toEqual([0.7, true, 0])
     expect(localStorage.getItem('dock-player-volume')).toBe('0.7')
-  })
-
-  it('switching pauses every player, keeps going when one fails, and leaves the same sample alone', () => {
-    const dock = useDockPlayerStore()
-    const a = fakePlayer()
-    const b = fakePlayer()
-    a.pause.mockImplementation(() => {
-      throw new Error('gone')
-    })
-    dock.registerPlayer('a', a)
-    dock.registerPlayer('b', b)
-    dock.switchToSample({ id: 'a' })
-    dock.isPlaying = true
-    dock.currentTime = 3
-    dock.switchToSample({ id: 'a' })
-    expect([dock.isPlaying, dock.currentTime]).toEqual([true, 3])
-    dock.switchToSample({ id: 'b' })
-    expect(b.pause).toHaveBeenCalled()
-    expect(b.seek).toHaveBeenCalledWith(0)
-    expect([dock.isPlaying, dock.currentTime]).toEqual([false, 0])
-  })
-
-  it('a removed row unregisters only its own player', () => {
-    const dock = useDockPlayerStore()
-    const first = fakePlayer()
-    const second = fakePlayer()
-    dock.registerPlayer('a', first)
-    dock.registerPlayer('a', second)
-    dock.unregisterPlayer('a', first)
-    dock.switchToSample({ id: 'a' })
-    dock.togglePlay()
-    expect(second.toggle).toHaveBeenCalled()
   })
 })

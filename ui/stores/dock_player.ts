@@ -1,90 +1,130 @@
 import { computed, ref, shallowRef } from 'vue'
 import { defineStore } from 'pinia'
 import { useLocalStorage } from '@vueuse/core'
+import { useAudioPlayer } from '@/components/player/audio_player'
 import type { Sample } from './catalog_types'
 
-// What a sample row registers so the dock can drive its playback.
-export interface RowPlayer {
-  play: () => void | Promise<void>
-  pause: () => void
-  toggle: () => void | Promise<void>
-  seek: (seconds: number) => void
-  setVolume: (volume: number) => void
-  destroy: () => void
-  isPlaying: () => boolean
-}
+/** Row-started playback changes, the dock's play button and Space: at most one per interval. */
+export const PLAY_THROTTLE_MS = 100
+const DURATION_POLL_MS = 50
 
+// The one owner of playback: it holds the page's audio engine, and rows and the dock only
+// call its operations and read its state. A sample plays on whatever happens to its row.
 export const useDockPlayerStore = defineStore('dock-player', () => {
+  const engine = useAudioPlayer()
   const currentSample = ref<Sample | null>(null)
   const isPlaying = ref(false)
-  const isLoading = ref(false)
+  const loadingId = ref<string | null>(null)
   const currentTime = ref(0)
   const duration = ref(0)
   const volume = useLocalStorage('dock-player-volume', 1)
   const isMuted = useLocalStorage('dock-player-muted', false)
-  const players = new Map<string, RowPlayer>()
   const sampleList = shallowRef<Sample[]>([])
 
   const effectiveVolume = computed(() => (isMuted.value ? 0 : volume.value))
+  /** The current sample's audio is loading. */
+  const isLoading = computed(() => loadingId.value !== null && loadingId.value === currentSample.value?.id)
 
-  function getCurrentPlayer(): RowPlayer | null {
-    const id = currentSample.value?.id
-    return (id !== undefined && players.get(id)) || null
+  const holdsCurrent = () => !!currentSample.value && engine.loadedSampleId === currentSample.value.id
+
+  engine.setVolume(effectiveVolume.value)
+  engine.setCallbacks(
+    (seconds) => {
+      if (!holdsCurrent()) return
+      currentTime.value = seconds
+      duration.value = engine.getDuration() || duration.value
+    },
+    () => {
+      if (!holdsCurrent()) return
+      isPlaying.value = false
+      currentTime.value = 0
+    },
+  )
+
+  let loading: { id: string; done: Promise<boolean> } | null = null
+
+  // Loads the sample into the engine and waits for its length; false when the load failed or
+  // another sample took the engine meanwhile.
+  function ensureLoaded(sample: Sample): Promise<boolean> {
+    if (!sample.stream_url) return Promise.resolve(false)
+    if (engine.loadedSampleId === sample.id && engine.getDuration() > 0) return Promise.resolve(true)
+    if (loading?.id === sample.id) return loading.done
+    loadingId.value = sample.id
+    engine.load(sample.stream_url, sample.id, sample.file_path)
+    const token = { id: sample.id, done: Promise.resolve(false) }
+    token.done = new Promise<boolean>((resolve) => {
+      const finish = (ok: boolean) => {
+        clearInterval(timer)
+        engine.setOnLoadErrorCallback(null)
+        if (loading === token) {
+          loading = null
+          loadingId.value = null
+        }
+        resolve(ok)
+      }
+      engine.setOnLoadErrorCallback(() => finish(false))
+      const check = () => {
+        if (engine.loadedSampleId !== sample.id) finish(false)
+        else if (engine.getDuration() > 0) finish(true)
+      }
+      const timer = setInterval(check, DURATION_POLL_MS)
+      loading = token
+      check()
+    })
+    return token.done
   }
 
-  function registerPlayer(id: string, player: RowPlayer) {
-    players.set(id, player)
-    if (currentSample.value?.id === id) player.setVolume(effectiveVolume.value)
+  // A start waits for the audio; a pause or another sample meanwhile cancels it.
+  let pendingStart: Sample | null = null
+
+  async function start(sample: Sample) {
+    pendingStart = sample
+    const ok = await ensureLoaded(sample)
+    if (pendingStart !== sample || currentSample.value?.id !== sample.id) return
+    pendingStart = null
+    if (!ok) return
+    engine.setVolume(effectiveVolume.value)
+    engine.play()
+    isPlaying.value = true
+    duration.value = engine.getDuration()
   }
 
-  function unregisterPlayer(id: string, player?: RowPlayer) {
-    if (player && players.get(id) !== player) return
-    players.delete(id)
-  }
-
-  function hasPlayer(id: string): boolean {
-    return players.has(id)
+  function stop() {
+    pendingStart = null
+    engine.pause()
+    isPlaying.value = false
   }
 
   function togglePlay() {
-    void getCurrentPlayer()?.toggle()
+    const sample = currentSample.value
+    if (!sample?.stream_url) return
+    if (pendingStart || (holdsCurrent() && engine.getIsPlaying())) stop()
+    else void start(sample)
   }
 
   function seek(seconds: number) {
-    getCurrentPlayer()?.seek(seconds)
+    if (!holdsCurrent()) return
+    engine.seek(seconds)
+    currentTime.value = seconds
   }
 
   function setVolume(v: number) {
     volume.value = v
-    getCurrentPlayer()?.setVolume(effectiveVolume.value)
+    engine.setVolume(effectiveVolume.value)
   }
 
   function toggleMute() {
     isMuted.value = !isMuted.value
-    getCurrentPlayer()?.setVolume(effectiveVolume.value)
-  }
-
-  function pauseAll() {
-    for (const player of players.values()) {
-      try {
-        player.pause()
-      } catch {
-        // a row that is going away may fail to pause; the others still must
-      }
-    }
+    engine.setVolume(effectiveVolume.value)
   }
 
   function switchToSample(sample: Sample) {
     if (currentSample.value?.id === sample.id) return
-    pauseAll()
-    isPlaying.value = false
+    stop()
     currentTime.value = 0
+    duration.value = sample.duration_seconds ?? 0
     currentSample.value = sample
-    const player = players.get(sample.id)
-    if (player) {
-      player.seek(0)
-      player.setVolume(effectiveVolume.value)
-    }
+    if (holdsCurrent()) engine.seek(0)
   }
 
   function playSample(sample: Sample) {
@@ -92,9 +132,15 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     togglePlay()
   }
 
+  /** Loads a sample ahead of playing it, unless the engine holds the current sample, playing or paused. */
+  function preload(sample: Sample) {
+    if (loading || engine.loadedSampleId === sample.id || holdsCurrent()) return
+    if (engine.getIsPlaying()) return
+    void ensureLoaded(sample)
+  }
+
   function reset() {
-    pauseAll()
-    isPlaying.value = false
+    stop()
     currentSample.value = null
     currentTime.value = 0
     duration.value = 0
@@ -122,18 +168,15 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     isMuted,
     effectiveVolume,
     sampleList,
-    getCurrentPlayer,
-    registerPlayer,
-    unregisterPlayer,
     togglePlay,
     seek,
     setVolume,
     toggleMute,
     switchToSample,
     playSample,
+    preload,
     reset,
     setSampleList,
     nextSample,
-    hasPlayer,
   }
 })

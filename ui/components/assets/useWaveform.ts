@@ -3,32 +3,19 @@ import { tryOnScopeDispose } from '@vueuse/core'
 import WaveSurfer from 'wavesurfer.js'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
-import { whenNearView } from './near_view'
 
 export const WAVEFORM_DELAY_MS = 100
 
 export interface WaveformOptions {
-  enabled?: () => boolean
   large?: () => boolean
 }
 
-// Draws the server's precomputed peaks (no audio is fetched); created a moment after the
-// row so that long lists paint their rows first, and only once the row nears the view:
-// a thousand drawers at once would stall the page for seconds.
+// Draws the server's precomputed peaks (no audio is fetched), a moment after the row is
+// created so that rows paint first; its progress follows the dock while its sample is current.
 export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sample, options: WaveformOptions = {}) {
   const dock = useDockPlayerStore()
   const waveform = shallowRef<WaveSurfer | null>(null)
   let timer: ReturnType<typeof setTimeout> | undefined
-  const seen = shallowRef(false)
-  let stopObserving = () => {}
-  watch(
-    container,
-    (el) => {
-      stopObserving()
-      if (el && !seen.value) stopObserving = whenNearView(el, () => (seen.value = true))
-    },
-    { immediate: true, flush: 'post' },
-  )
 
   function create() {
     const el = container.value
@@ -48,40 +35,33 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
       interact: false,
     })
     ws.on('ready', () => {
-      const s = sample()
-      if (dock.currentSample?.id === s.id && s.duration_seconds) dock.duration = s.duration_seconds
+      if (isCurrent()) ws.setTime(dock.currentTime)
     })
     void ws.load('', [peaks], sample().duration_seconds ?? 0).catch(() => undefined)
     waveform.value = ws
   }
 
-  function schedule() {
-    clearTimeout(timer)
-    if (!(options.enabled?.() ?? true)) return
-    if (!sample().waveform_peaks?.length || !seen.value) return
-    timer = setTimeout(create, WAVEFORM_DELAY_MS)
-  }
+  const isCurrent = () => dock.currentSample?.id === sample().id
 
   watch(
-    () => [sample().waveform_peaks, container.value, seen.value, options.enabled?.() ?? true] as const,
+    () => [sample().waveform_peaks, container.value] as const,
     () => {
-      if (!waveform.value) schedule()
+      clearTimeout(timer)
+      if (!waveform.value && container.value && sample().waveform_peaks?.length) timer = setTimeout(create, WAVEFORM_DELAY_MS)
     },
-    { immediate: true },
+    { immediate: true, flush: 'post' },
   )
 
-  function setTime(seconds: number) {
-    waveform.value?.setTime(seconds)
-  }
+  watch(
+    () => (isCurrent() ? dock.currentTime : 0),
+    (seconds) => waveform.value?.setTime(seconds),
+  )
 
-  function destroy() {
+  tryOnScopeDispose(() => {
     clearTimeout(timer)
-    stopObserving()
     waveform.value?.destroy()
     waveform.value = null
-  }
+  })
 
-  tryOnScopeDispose(destroy)
-
-  return { waveform, setTime, destroy }
+  return { waveform }
 }

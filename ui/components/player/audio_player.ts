@@ -60,8 +60,9 @@ export class AudioPlayer {
     this.sound = sound
   }
 
+  // A second play() of a playing sound would start an overlapping copy in howler.
   play() {
-    this.sound?.play()
+    if (!this.getIsPlaying()) this.sound?.play()
   }
 
   pause() {
@@ -109,11 +110,6 @@ export class AudioPlayer {
 
   setOnLoadErrorCallback(cb: Callback | null) {
     this.onLoadError = cb
-  }
-
-  // A row going away releases the sound only when it is still that row's sound.
-  release(sampleId: string) {
-    if (this.sampleId === sampleId) this.destroy()
   }
 
   destroy() {

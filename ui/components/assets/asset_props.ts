@@ -1,0 +1,23 @@
+import type { Sample, Tag } from '@/stores/catalog_types'
+import type { AssetAction, AssetShow } from './asset_show'
+
+/** Hooks and handlers a list hands to every row, whichever the layout. */
+export interface AssetHooks {
+  show?: AssetShow
+  download?: (sample: Sample) => unknown
+  onTagClick?: (tag: Tag) => void
+  onEdit?: (sample: Sample) => void
+  onDelete?: (sample: Sample) => void
+  onChangeAuthor?: (sample: Sample) => void
+  onTagSave?: (sample: Sample, tagIds: number[]) => unknown
+  searchTags?: (text: string) => Promise<Tag[]> | Tag[]
+  additionalActions?: AssetAction[]
+  onSelect?: (sampleId: string, selected: boolean) => void
+}
+
+/** One sample row, card or table row. */
+export interface AssetProps extends AssetHooks {
+  asset: Sample
+  waveformLarge?: boolean
+  selected?: boolean
+}

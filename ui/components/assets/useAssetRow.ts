@@ -1,0 +1,123 @@
+import { computed, ref, type Ref } from 'vue'
+import { useRouter } from 'vue-router'
+import type { Sample } from '@/stores/catalog_types'
+import { PLAY_THROTTLE_MS, useDockPlayerStore } from '@/stores/dock_player'
+import { useSessionStore } from '@/stores/session'
+import { useSampleDownloadState } from '@/adapters/useSampleDownloadState'
+import { useDragOut } from '@/components/dragout/useDragOut'
+import type { AssetProps } from './asset_props'
+import { followLink, linkHref } from './plain_link'
+import { displayTitle } from './sample_format'
+import { useFavoriteToggle } from './useFavoriteToggle'
+
+const ROW_KEYS = new Set([' ', 'd', 'Enter'])
+
+// What a sample row does, shared by the card and the table row: playback through the
+// dock-player store, favourite, download or reveal, drag-out, links and the row's keys.
+export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
+  const dock = useDockPlayerStore()
+  const session = useSessionStore()
+  const router = useRouter()
+  const sample = (): Sample => props.asset
+
+  const favorite = useFavoriteToggle(sample)
+  const downloadState = useSampleDownloadState(sample)
+  const drag = useDragOut(sample)
+  const downloadBusy = ref(false)
+
+  const title = computed(() => displayTitle(props.asset.title))
+  const playable = computed(() => !!props.asset.stream_url)
+  const isCurrent = computed(() => dock.currentSample?.id === props.asset.id)
+  const playingHere = computed(() => isCurrent.value && dock.isPlaying)
+  const loadingHere = computed(() => isCurrent.value && dock.isLoading)
+  const processing = computed(() => {
+    const status = props.asset.processing_status
+    return status && status !== 'ready' && session.role !== 'user' ? status : null
+  })
+  const downloaded = computed(() => downloadState.state.value === 'done')
+  const actionProps = computed(() => ({
+    asset: props.asset,
+    favorite: favorite.shown.value,
+    favoriteBusy: favorite.busy.value,
+    downloadBusy: downloadBusy.value || downloadState.state.value === 'queued' || downloadState.state.value === 'downloading',
+    downloaded: downloaded.value,
+    onEdit: props.onEdit,
+    onDelete: props.onDelete,
+    onChangeAuthor: props.onChangeAuthor,
+    additionalActions: props.additionalActions,
+  }))
+  // Event names as `v-on` takes them.
+  const actionEvents = {
+    favorite: () => void favorite.toggle(),
+    download: () => void runDownload(),
+    reveal: () => void downloadState.reveal(),
+  }
+
+  const sampleLink = computed(() => `/sample/${props.asset.id}`)
+  const packLink = computed(() => (props.asset.sample_pack ? `/sample-pack/${props.asset.sample_pack.id}` : undefined))
+  const href = (path: string) => linkHref(router, path)
+  const go = (event: MouseEvent, path: string) => followLink(router, event, path)
+
+  async function runDownload() {
+    if (!props.download || downloadBusy.value) return
+    downloadBusy.value = true
+    try {
+      await props.download(props.asset)
+    } finally {
+      downloadBusy.value = false
+    }
+  }
+
+  // A plain timestamp per row: a throttle wrapper per row added up in long lists.
+  let lastPlayAt = -Infinity
+  function playFromRow() {
+    const now = Date.now()
+    if (now - lastPlayAt < PLAY_THROTTLE_MS || !playable.value) return
+    lastPlayAt = now
+    dock.switchToSample(props.asset)
+    dock.togglePlay()
+  }
+
+  function onClick() {
+    // The click that ends a drag-out is not a request to play.
+    if (drag.consumeDragClick()) return
+    playFromRow()
+  }
+
+  function onKeydown(event: KeyboardEvent) {
+    if (event.target !== root.value || !ROW_KEYS.has(event.key)) return
+    event.preventDefault()
+    if (drag.dragging.value) return
+    event.stopPropagation()
+    if (event.key === ' ') playFromRow()
+    else if (event.key === 'd') void runDownload()
+    else if (packLink.value) void router.push(packLink.value)
+  }
+
+  const rowEvents = {
+    click: onClick,
+    keydown: onKeydown,
+    pointerdown: drag.onPointerDown,
+    pointermove: drag.onPointerMove,
+    pointerup: drag.onPointerUp,
+  }
+
+  return {
+    title,
+    playable,
+    isCurrent,
+    playingHere,
+    loadingHere,
+    processing,
+    actionProps,
+    actionEvents,
+    rowEvents,
+    dragging: drag.dragging,
+    dragHint: drag.hint,
+    sampleLink,
+    packLink,
+    href,
+    go,
+    playFromRow,
+  }
+}
