@@ -1,19 +1,13 @@
 import { afterEach, beforeAll, describe, expect, it } from 'vitest'
-import fs from 'node:fs'
 import path from 'node:path'
 import type { BrowserContext, Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
 import { catalogueApi, listCount, mediaTime, rowIds, type ApiSample } from '../support/catalogue'
 import { artifactsDir } from '../support/paths'
-import { runSql } from '../support/service_db'
-import { silentWav } from '../support/wav'
+import { giveLongAudio } from '../support/long_audio'
 import { openPage, useServiceAndBrowser } from '../support/web_session'
 
 const ROWS = 1000
-// Five minutes of silence: the demo files end within seconds, long before a thousand rows have scrolled by.
-const LONG_FILE_KEY = 'e2e/long_silence.wav'
-const LONG_SECONDS = 300
-
 interface SamplePage {
   items: ApiSample[]
   total: number
@@ -31,15 +25,8 @@ describe('a long sample list', () => {
   beforeAll(async () => {
     const { service } = session
     pack = addBigPack(service, ROWS)
-    const file = path.join(service.dataDir, 'storage', LONG_FILE_KEY)
-    fs.mkdirSync(path.dirname(file), { recursive: true })
-    fs.writeFileSync(file, silentWav(8000 * LONG_SECONDS))
-    runSql(
-      service,
-      `INSERT INTO objects (key, content_type, size, owner_id, created_at)
-         SELECT '${LONG_FILE_KEY}', 'audio/wav', ${fs.statSync(file).size}, owner_id, created_at FROM objects LIMIT 1;
-       UPDATE samples SET file_path = '${LONG_FILE_KEY}', duration_seconds = ${LONG_SECONDS} WHERE pack_seq = (SELECT seq FROM packs WHERE id = '${pack.id}');`,
-    )
+    // The demo files end long before a thousand rows have scrolled by.
+    giveLongAudio(service, `pack_seq = (SELECT seq FROM packs WHERE id = '${pack.id}')`)
     const api = catalogueApi(service.origin)
     const pageOne = await api.get<SamplePage>(`/api/v1/samples?pack_id=${pack.id}`)
     expect(pageOne.total).toBe(ROWS)

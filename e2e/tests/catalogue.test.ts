@@ -7,6 +7,7 @@ import { artifactsDir } from '../support/paths'
 import { startService, type Service } from '../support/service'
 import { catalogueApi, listCount, mediaTime, pressedAt, rowIds, soundsPlaying, waitForList, waitForNextPress, type ApiSample } from '../support/catalogue'
 import { signInPage } from '../support/demo_session'
+import { giveLongAudio } from '../support/long_audio'
 
 interface SamplePage {
   items: ApiSample[]
@@ -25,6 +26,8 @@ describe('catalogue in the browser', () => {
     service = await startService()
     browser = await launchBrowser()
     api = catalogueApi(service.origin)
+    // The searches that play a sample look for "Loop"; their sounds must outlast the checks.
+    giveLongAudio(service, "title LIKE '%Loop%'")
     fs.mkdirSync(artifactsDir, { recursive: true })
   })
   afterAll(async () => {
@@ -38,6 +41,7 @@ describe('catalogue in the browser', () => {
   })
 
   const url = (p: string) => `${service.origin}${p}`
+  const scrollArea = '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'
   const query = () => new URL(page.url()).searchParams
   const waitForRows = () => page.waitForSelector('[data-testid="asset-list"] [data-asset-item]')
   async function idsOf(search: string): Promise<string[]> {
@@ -133,14 +137,28 @@ describe('catalogue in the browser', () => {
     expect(await listCount(page)).toBe(first.items.length + second.items.length)
   })
 
+  it('scrolls the wide list with End and Home while a row keeps the focus', async () => {
+    const first = await api.get<SamplePage>('/api/v1/samples?q=Loop')
+    await page.goto(url('/search?q=Loop'))
+    await waitForList(page, first.items.map((s) => s.id))
+    const [id] = await rowIds(page)
+    await page.locator(`[data-sample-id="${id}"]`).focus()
+    await page.keyboard.press('End')
+    // the pinned search bar shows and hands the focus back to the row, which stays drawn
+    await page.getByTestId('pinned-search').waitFor()
+    await page.waitForFunction((n) => Number(document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count')) > n, first.items.length)
+    await page.waitForFunction((want) => document.activeElement?.getAttribute('data-sample-id') === want, id)
+    await page.keyboard.press('Home')
+    await page.waitForFunction((sel) => document.querySelector(sel)?.scrollTop === 0, scrollArea)
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-sample-id'))).toBe(id)
+  })
+
   it('plays and pauses from a row and from the dock, with the media time moving', async () => {
     await page.goto(url('/search?q=Loop'))
     await waitForRows()
     await page.getByTestId('row-cover').first().click()
     await page.getByTestId('dock-player').waitFor()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
-    // Demo samples last about two seconds: pause early so that the resumed
-    // playback is still running when it is measured.
     const t0 = await mediaTime(page)
     await expect.poll(() => mediaTime(page), { timeout: 3000, interval: 50 }).toBeGreaterThan(t0)
     await page.screenshot({ path: path.join(artifactsDir, 'dock-playing.png') })
