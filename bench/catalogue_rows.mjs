@@ -1,6 +1,7 @@
 // Renders a search of 1,000 and of 10,000 sample rows with waveforms in Chromium and measures the time until the rows are in the
 // page, frame times while scrolling them and the page's JS heap, beside a plain HTML list of the same rows as the reference.
-// Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh; BENCH_ROWS=N runs one size only)
+// Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh; BENCH_ROWS=N runs one size only,
+// VANTIX_BENCH_SMALL=1 a quick run of 200 rows)
 import { spawn } from 'node:child_process'
 import fs from 'node:fs'
 import net from 'node:net'
@@ -9,7 +10,7 @@ import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 
-const SIZES = process.env.BENCH_ROWS ? [Number(process.env.BENCH_ROWS)] : [1000, 10000]
+const SIZES = process.env.BENCH_ROWS ? [Number(process.env.BENCH_ROWS)] : process.env.VANTIX_BENCH_SMALL ? [200] : [1000, 10000]
 const PEAKS = 200
 const MAIN_SCROLL = '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
@@ -142,14 +143,16 @@ async function measure(ROWS) {
   const plainHeap = await heapMiB(plain)
   const rowsMs = rowsAt - answeredAt
 
+  const rows = `${ROWS} rows:`
   console.log(`catalogue rows benchmark (${ROWS} rows, ${PEAKS} peaks each, Chromium headless)`)
-  console.log(`  app: answer → ${ROWS} rows in the page:       ${rowsMs.toFixed(0)} ms (${appRowsDrawn} rows drawn)`)
-  console.log(`  app: answer → waveforms of the rows in view: ${(wavesAt - answeredAt).toFixed(0)} ms`)
-  console.log(`  reference: plain HTML list of ${ROWS} rows:   ${plainRender.toFixed(0)} ms`)
-  console.log(`  app: frame times while scrolling:       ${fmt(appFrames)}`)
-  console.log(`  reference: frame times while scrolling: ${fmt(plainFrames)}`)
-  console.log(`  app: JS heap ${appHeap.toFixed(1)} MiB; reference: JS heap ${plainHeap.toFixed(1)} MiB`)
-  console.log(`  ratios: rows in the page ${(rowsMs / plainRender).toFixed(2)}× (target ≤ 2), scrolling p95 ${(appFrames.p95 / plainFrames.p95).toFixed(2)}× (target ≤ 1.25)`)
+  console.log(`${rows} app, answer to every row in the page (${appRowsDrawn} drawn) ${rowsMs.toFixed(0)} ms`)
+  console.log(`${rows} app, answer to the waveforms of the rows in view ${(wavesAt - answeredAt).toFixed(0)} ms`)
+  console.log(`${rows} plain HTML list, rendered ${plainRender.toFixed(0)} ms`)
+  console.log(`${rows} app, scrolling frame ${fmt(appFrames)}`)
+  console.log(`${rows} plain HTML list, scrolling frame ${fmt(plainFrames)}`)
+  console.log(`ratio ${rows} rows in the page ${(rowsMs / plainRender).toFixed(2)} (target ≤ 2)`)
+  console.log(`ratio ${rows} scrolling frame p95 ${(appFrames.p95 / plainFrames.p95).toFixed(2)} (target ≤ 1.25)`)
+  console.log(`ratio ${rows} JS heap ${(appHeap / plainHeap).toFixed(2)} (app ${appHeap.toFixed(1)} MiB, plain list ${plainHeap.toFixed(1)} MiB)`)
   await page.close()
   await plain.close()
 }

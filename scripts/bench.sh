@@ -15,6 +15,7 @@ benchmarks=(
   "reencodeAsWav in Chromium vs sox|node bench/reencode_vs_sox.mjs"
   "sample processing vs ffmpeg decode|$build_dir/bin/bench_processing_vs_ffmpeg"
   "library scan vs cat, and search p95|$build_dir/bin/bench_library_scan_vs_cat"
+  "sample rows vs a plain HTML list|node bench/catalogue_rows.mjs"
 )
 # Full size only: needs an X display and takes minutes.
 [ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=(
