@@ -1,6 +1,6 @@
 import { isDesktop } from '@/api/desktop'
 import { useDownloadStore } from '@/stores/download'
-import { announcedFile, downloadItemId } from '@/stores/download_item'
+import { announcedFile, downloadItemId, musicalFacts } from '@/stores/download_item'
 import { useSampleStore } from '@/stores/sample'
 import type { Sample } from '@/stores/catalog_types'
 import { cleanFileName, extensionOf, FALLBACK_PACK_ID, FALLBACK_PACK_TITLE } from './file_names'
@@ -26,6 +26,7 @@ export function useDownloadAction() {
       title,
       filename: `${cleanFileName(title)}.${extensionOf(sample.file_path)}`,
       ...announcedFile(sample),
+      ...musicalFacts(sample),
     })
   }
 

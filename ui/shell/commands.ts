@@ -24,12 +24,18 @@ export async function revealInFolder(path: string): Promise<void> {
   await invoke('reveal_in_folder', { path })
 }
 
-/** Writes title, artist and a link back to the sample into the audio file's tags. */
+/**
+ * Writes title, artist and a link back to the sample into the audio file's tags; tempo (whole beats), key and genre
+ * too when given.
+ */
 export async function writeAudioMetadata(args: {
   filePath: string
   title: string
   artist: string
   sampleId: string
+  bpm?: number
+  key?: string
+  genre?: string
 }): Promise<void> {
   await invoke('write_audio_metadata', args)
 }

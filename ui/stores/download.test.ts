@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
-import { useDownloadStore } from './download'
+import { EXTRA_TAGS_KEY, useDownloadStore } from './download'
 import type { DownloadItem, NewDownloadItem } from './download_item'
 import { FOLDER_KEY, QUEUE_KEY } from './download_storage'
 
@@ -140,6 +140,24 @@ describe('processing an item', () => {
     store.enqueue(newItem('s1'))
     await settled(store)
     expect(store.queue[0]).toMatchObject({ status: 'error', error })
+  })
+
+  it.each([
+    [false, {}],
+    [true, { bpm: 128, key: 'Am', genre: 'House' }],
+  ])('writes tempo, key and genre only when the switch is %s', async (on, extra) => {
+    localStorage.setItem(EXTRA_TAGS_KEY, JSON.stringify(on))
+    const store = useDownloadStore()
+    store.enqueue({ ...newItem('s1'), bpm: 128, key: 'Am', genre: 'House' })
+    await settled(store)
+    const args = shell.writeAudioMetadata.mock.calls[0]![0]
+    expect(JSON.parse(JSON.stringify(args))).toEqual({
+      filePath: '/music/Drums/s1.wav',
+      title: 'Title s1',
+      artist: 'Drums',
+      sampleId: 's1',
+      ...extra,
+    })
   })
 
   it('finishes the item when tagging fails', async () => {

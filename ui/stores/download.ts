@@ -1,6 +1,6 @@
 import { computed, ref, watch } from 'vue'
 import { defineStore } from 'pinia'
-import { useEventListener, useThrottleFn } from '@vueuse/core'
+import { useEventListener, useLocalStorage, useThrottleFn } from '@vueuse/core'
 import { isDesktop } from '@/api/desktop'
 import { webOrigin } from '@/app/config'
 import { revealInFolder as revealNative, writeAudioMetadata } from '@/shell/commands'
@@ -13,10 +13,13 @@ import { packReadme, README_NAME } from './pack_readme'
 
 export const MAX_PARALLEL_DOWNLOADS = 3
 export const QUEUE_SAVE_INTERVAL_MS = 250
+// Off by default: the files then carry exactly the tags they always did.
+export const EXTRA_TAGS_KEY = 'vantix_write_extra_tags'
 
 export const useDownloadStore = defineStore('download', () => {
   const queue = ref<DownloadItem[]>(loadQueue())
   const downloadFolder = ref<string | null>(loadFolder())
+  const writeExtraTags = useLocalStorage(EXTRA_TAGS_KEY, false)
   const activeCount = computed(() => queue.value.filter(isActive).length)
   const hasActive = computed(() => activeCount.value > 0)
 
@@ -166,7 +169,14 @@ export const useDownloadStore = defineStore('download', () => {
         if (!savedPath) return fail(item, 'Ошибка сохранения файла')
         item.savedPath = savedPath
         try {
-          await writeAudioMetadata({ filePath: savedPath, title: item.title, artist: item.packTitle, sampleId: item.sampleId })
+          const extra = writeExtraTags.value ? { bpm: item.bpm, key: item.key, genre: item.genre } : {}
+          await writeAudioMetadata({
+            filePath: savedPath,
+            title: item.title,
+            artist: item.packTitle,
+            sampleId: item.sampleId,
+            ...extra,
+          })
         } catch (error) {
           console.error('[download] write_audio_metadata failed:', error)
         }
@@ -205,6 +215,7 @@ export const useDownloadStore = defineStore('download', () => {
   return {
     queue,
     downloadFolder,
+    writeExtraTags,
     activeCount,
     hasActive,
     latestItemFor,

@@ -16,11 +16,16 @@ export interface DownloadItem {
   /** What the service announced of the file, for the native side to verify and resume against. */
   expectedSize?: number
   sha256?: string
+  /** The sample's tempo, key and first genre, written into the file when the user asks for them. */
+  bpm?: number
+  key?: string
+  genre?: string
 }
 
 // What a caller hands to `enqueue`; the store fills in the rest.
 export type NewDownloadItem = Pick<DownloadItem, 'id' | 'sampleId' | 'packId' | 'packTitle' | 'title' | 'filename'> &
-  AnnouncedFile
+  AnnouncedFile &
+  MusicalFacts
 
 export type AnnouncedFile = Pick<DownloadItem, 'expectedSize' | 'sha256'>
 
@@ -30,6 +35,22 @@ export function announcedFile(sample: { file_size?: number; sha256?: string }): 
   if (typeof sample.file_size === 'number') announced.expectedSize = sample.file_size
   if (typeof sample.sha256 === 'string') announced.sha256 = sample.sha256
   return announced
+}
+
+export type MusicalFacts = Pick<DownloadItem, 'bpm' | 'key' | 'genre'>
+
+/** The tempo (whole beats), key and first genre tag a sample record carries, leaving out what it lacks. */
+export function musicalFacts(sample: {
+  bpm?: number | null
+  key?: string | null
+  tags?: { name: string; category: string }[]
+}): MusicalFacts {
+  const facts: MusicalFacts = {}
+  if (typeof sample.bpm === 'number' && sample.bpm > 0) facts.bpm = Math.round(sample.bpm)
+  if (sample.key) facts.key = sample.key
+  const genre = sample.tags?.find((tag) => tag.category === 'genre')?.name
+  if (genre) facts.genre = genre
+  return facts
 }
 
 export type PackDownloadStatus = 'none' | 'done' | 'downloading' | 'queued' | 'partial'

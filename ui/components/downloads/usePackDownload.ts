@@ -1,6 +1,6 @@
 import { computed, ref, toValue, type MaybeRefOrGetter } from 'vue'
 import { useDownloadStore } from '@/stores/download'
-import { announcedFile, downloadItemId } from '@/stores/download_item'
+import { announcedFile, downloadItemId, musicalFacts } from '@/stores/download_item'
 import type { SamplePack } from '@/stores/catalog_types'
 import { extensionOf, FALLBACK_PACK_FOLDER } from '@/adapters/file_names'
 import { collectPackSamples } from './pack_samples'
@@ -35,6 +35,7 @@ export function usePackDownload(pack: MaybeRefOrGetter<SamplePack | null>) {
             title,
             filename,
             ...announcedFile(sample),
+            ...musicalFacts(sample),
           }
         }),
       )
