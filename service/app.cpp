@@ -45,8 +45,12 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const Options& opti
   auto worker = processing::Worker::start(data_dir / kDatabaseFile, storage_dir);
   if (!worker) return std::unexpected("cannot start the processing worker: " + worker.error());
 
+  auto daily_stats = telegram::DailyStatsScheduler::start(data_dir / kDatabaseFile, http::Context::now);
+  if (!daily_stats) return std::unexpected("cannot start the daily statistics: " + daily_stats.error());
+
   auto app = std::unique_ptr<App>(new App(options, std::move(*db), *signer, storage_dir.string()));
   app->worker_ = std::move(*worker);
+  app->daily_stats_ = std::move(*daily_stats);
   app->server_.set_payload_max_length(kMaxRequestBytes);
   routes::register_routes(app->server_, app->ctx_);
   http::install_cors(app->server_, app->options_.allowed_origins);

@@ -11,6 +11,7 @@
 #include "service/options.h"
 #include "service/processing/worker.h"
 #include "service/security/signer.h"
+#include "service/telegram/daily_stats_scheduler.h"
 
 namespace vantix::service {
 
@@ -37,8 +38,9 @@ class App final {
   http::Context ctx_;
   httplib::Server server_;
   int port_ = 0;
-  // Declared last: stopped first, before the database it shares a file with.
+  // Declared last: stopped first, before the database they share a file with.
   std::unique_ptr<processing::Worker> worker_;
+  std::unique_ptr<telegram::DailyStatsScheduler> daily_stats_;
 };
 
 }  // namespace vantix::service

@@ -267,6 +267,75 @@ describe('reference service contract', () => {
     await call('PATCH', '/api/v1/admin/samples/{sample_id}/author', { token: admin, path, body: { user_id: 'nobody' } })
     await call('DELETE', '/api/v1/admin/samples/{sample_id}', { token: admin, path: { sample_id: second.id } })
     await call('DELETE', '/api/v1/admin/samples/{sample_id}', { token: admin, path: { sample_id: second.id } })
+    const audio = await call('POST', '/api/v1/admin/samples/upload-url', { token: admin })
+    await call('POST', '/api/v1/admin/samples/upload-url', { token: user })
+    const audioPut = await fetch(audio.body.upload_url, { method: 'PUT', body: new Uint8Array(silentWav()), headers: { 'Content-Type': 'audio/wav' } })
+    expect(audioPut.status).toBe(200)
+    const created = await call('POST', '/api/v1/admin/samples', {
+      token: admin,
+      body: {
+        title: 'Contract_Admin_Loop',
+        description: null,
+        file_path: audio.body.object_key,
+        sample_type: 'loop',
+        tag_ids: null,
+        detect_key: true,
+        tag_with_lite_tagger: true,
+        lite_tag_global_thresh: 0.45,
+      },
+    })
+    expect(created.status).toBe(201)
+    expect(created.body.processing_error).toBeNull()
+    await call('POST', '/api/v1/admin/samples', { token: admin, body: { title: 'Again', file_path: audio.body.object_key } })
+    await call('POST', '/api/v1/admin/samples', { token: admin, body: { title: 'x', file_path: 'samples/x', lite_tag_pack_id: 'missing' } })
+    await call('POST', '/api/v1/admin/samples', { token: user, body: { title: 'x', file_path: 'samples/x' } })
+    expect(problems).toEqual([])
+  })
+
+  it('answers the administrators\' pack operations as the contract says', async () => {
+    const admin = (await signIn('admin')).access_token
+    const user = (await signIn('user')).access_token
+    const me = (await call('GET', '/api/v1/users/me', { token: user })).body
+    await call('GET', '/api/v1/admin/sample-packs', { token: admin, query: 'q=a&page=1&limit=20' })
+    await call('GET', '/api/v1/admin/sample-packs', { token: admin, query: 'moderation_status=published' })
+    await call('GET', '/api/v1/admin/sample-packs', { token: user })
+    const created = await call('POST', '/api/v1/admin/sample-packs', {
+      token: admin,
+      body: { title: 'Contract Admin Pack', description: null, telegram_channel: '@vantix_partner', create_as_draft: true },
+    })
+    expect(created.status).toBe(201)
+    await call('POST', '/api/v1/admin/sample-packs', { token: admin, body: { title: 'Published', create_as_draft: false } })
+    await call('POST', '/api/v1/admin/sample-packs', { token: admin, body: { description: 'no title' } })
+    await call('POST', '/api/v1/admin/sample-packs', { token: user, body: { title: 'x' } })
+    const path = { pack_id: created.body.id }
+    await call('GET', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path })
+    await call('GET', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path: { pack_id: 'missing' } })
+
+    const cover = await call('POST', '/api/v1/admin/sample-packs/{pack_id}/cover/upload-url', { token: admin, path })
+    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: 'webp', headers: { 'Content-Type': 'image/webp' } })
+    expect(coverPut.status).toBe(200)
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/cover/upload-url', { token: user, path })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path, body: { cover_path: cover.body.object_key } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path, body: { title: 'Contract Renamed', description: 'Words' } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path, body: { moderation_status: 'gone' } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path: { pack_id: 'missing' }, body: { title: 'x' } })
+
+    const sample = (await call('GET', '/api/v1/samples', { token: admin, query: 'limit=1&page=3' })).body.items[0]
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/samples', { token: admin, path, body: { sample_ids: [sample.id] } })
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/samples', { token: admin, path, body: { sample_ids: ['missing'] } })
+    const tag = String((await call('GET', '/api/v1/admin/tags', { token: admin, query: 'limit=1' })).body.items[0].id)
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/tags/{tag_id}', { token: admin, path: { ...path, tag_id: tag } })
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/tags/{tag_id}', { token: admin, path: { ...path, tag_id: '999999' } })
+    await call('DELETE', '/api/v1/admin/sample-packs/{pack_id}/tags/{tag_id}', { token: admin, path: { ...path, tag_id: tag } })
+    await call('DELETE', '/api/v1/admin/sample-packs/{pack_id}/tags/{tag_id}', { token: user, path: { ...path, tag_id: tag } })
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/tags/recalculate', { token: admin, path, query: 'global_thresh=0.35' })
+    await call('POST', '/api/v1/admin/sample-packs/{pack_id}/tags/recalculate', { token: admin, path, query: 'global_thresh=2' })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path, body: { moderation_status: 'approved' } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}/author', { token: admin, path, body: { user_id: me.id } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}/author', { token: admin, path, body: { user_id: 'nobody' } })
+    await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}/author', { token: user, path, body: { user_id: me.id } })
+    await call('DELETE', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path })
+    await call('DELETE', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path })
     expect(problems).toEqual([])
   })
 

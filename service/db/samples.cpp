@@ -64,6 +64,7 @@ constexpr char kAddTag[] = "INSERT OR IGNORE INTO sample_tags (sample_seq, tag_i
 constexpr char kOwned[] =
     "SELECT seq" OWNED " ORDER BY CASE WHEN :pack_seq IS NULL THEN -seq ELSE seq END LIMIT :limit OFFSET :offset";
 constexpr char kCountOwned[] = "SELECT count(*)" OWNED;
+constexpr char kPackSamples[] = "SELECT seq FROM samples WHERE pack_seq = :pack_seq ORDER BY seq";
 constexpr char kMoveToPack[] =
     "UPDATE samples SET pack_seq = :pack_seq WHERE seq IN (SELECT value FROM json_each(:seqs))";
 constexpr char kAddPackTag[] =
@@ -249,6 +250,14 @@ std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
   auto q = db.query(kCountOwned);
   q.bind(":owner_id", owner_id).bind(":pack_seq", pack_seq);
   return q.step() ? q.integer(0) : 0;
+}
+
+std::vector<std::int64_t> pack_sample_seqs(Database& db, std::int64_t pack_seq) {
+  auto q = db.query(kPackSamples);
+  q.bind(":pack_seq", pack_seq);
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
 }
 
 std::expected<void, std::string> move_samples_to_pack(Database& db, const std::vector<std::int64_t>& sample_seqs,

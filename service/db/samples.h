@@ -83,6 +83,8 @@ std::vector<std::int64_t> owner_sample_seqs(Database& db, const std::string& own
                                             std::int64_t offset);
 std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
                                  const std::optional<std::int64_t>& pack_seq);
+// Every sample of a pack, whoever owns it, in upload order.
+std::vector<std::int64_t> pack_sample_seqs(Database& db, std::int64_t pack_seq);
 std::expected<void, std::string> move_samples_to_pack(Database& db, const std::vector<std::int64_t>& sample_seqs,
                                                       std::int64_t pack_seq);
 // A tag given to, or taken from, every sample of a pack.

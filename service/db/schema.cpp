@@ -210,6 +210,15 @@ CREATE TABLE IF NOT EXISTS settings (
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL
 );
+
+-- What the stand-in for the service's Telegram bot has posted, in order.
+CREATE TABLE IF NOT EXISTS bot_posts (
+  id INTEGER PRIMARY KEY,
+  chat_id TEXT NOT NULL,
+  topic_id INTEGER,
+  text TEXT NOT NULL,
+  posted_at INTEGER NOT NULL
+);
 )sql";
 
 constexpr char kCountPacks[] = "SELECT count(*) FROM packs";

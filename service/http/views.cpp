@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "service/db/jobs.h"
 #include "service/storage/object_digest.h"
 #include "service/storage/signed_address.h"
 
@@ -43,6 +44,11 @@ nlohmann::json Views::sample(const db::SampleRow& s) const {
                         {"processing_status", s.processing_status},
                         {"created_at", s.created_at}};
   if (s.filename) out["filename"] = *s.filename;
+  // Why processing gave up, so that whoever uploaded the file can act on it.
+  out["processing_error"] = nullptr;
+  if (s.processing_status == "failed") {
+    out["processing_error"] = db::sample_job_error(ctx_.db, s.id).value_or("Processing failed");
+  }
   if (auto digest = storage::object_digest(ctx_.db, ctx_.storage_dir, s.file_path)) {
     out["file_size"] = digest->size;
     out["sha256"] = digest->sha256;

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "service/db/packs.h"
 #include "service/db/sample_edits.h"
 #include "service/db/samples.h"
 #include "service/db/tags.h"
@@ -10,6 +11,7 @@
 #include "service/http/views.h"
 #include "service/musical_key.h"
 #include "service/routes/handlers.h"
+#include "service/routes/sample_creation.h"
 
 namespace vantix::service::routes {
 namespace {
@@ -97,6 +99,33 @@ void reply_sample(http::Context& ctx, const Request& req, Response& res, const s
 }
 
 }  // namespace
+
+void admin_sample_upload_url(http::Context& ctx, const Request& req, Response& res) {
+  const auto admin = http::require_admin(ctx, req, res);
+  if (!admin) return;
+  reply_sample_upload_address(ctx, req, res, *admin);
+}
+
+void admin_create_sample(http::Context& ctx, const Request& req, Response& res) {
+  const auto admin = http::require_admin(ctx, req, res);
+  if (!admin) return;
+  const auto body = http::json_object_body(req);
+  if (!body) return http::reply_error(res, 400, body.error());
+  auto input = read_new_sample(*body);
+  if (!input) return http::reply_error(res, 422, input.error());
+  const auto description = http::string_field(*body, "description", kMaxDescriptionLength);
+  if (!description) return http::reply_error(res, 422, description.error());
+  if (*description && !http::trim(**description).empty()) input->description = http::trim(**description);
+  if (const auto it = body->find("tag_ids"); it != body->end()) {
+    auto ids = tag_ids_of(ctx, *it);
+    if (!ids) return http::reply_error(res, 422, ids.error());
+    input->tag_ids = std::move(*ids);
+  }
+  if (input->tag_pack_id && !db::find_pack(ctx.db, *input->tag_pack_id)) {
+    return http::reply_error(res, 404, "Pack not found");
+  }
+  create_sample(ctx, req, res, *admin, *input);
+}
 
 void admin_update_sample(http::Context& ctx, const Request& req, Response& res) {
   const auto admin = http::require_admin(ctx, req, res);

@@ -1,21 +1,18 @@
 #include <regex>
 
 #include "service/db/settings.h"
-#include "service/db/statistics.h"
-#include "service/db/telegram.h"
 #include "service/http/caller.h"
 #include "service/http/reply.h"
 #include "service/http/request_reader.h"
 #include "service/routes/handlers.h"
-#include "service/time_text.h"
+#include "service/telegram/bot_stand_in.h"
+#include "service/telegram/daily_stats.h"
 
 namespace vantix::service::routes {
 namespace {
 
-constexpr char kSettingName[] = "telegram_daily_stats";
 constexpr char kDefaultSendTime[] = "09:00";
 constexpr std::int64_t kDay = 24 * 60 * 60;
-constexpr std::int64_t kTopQueriesInSummary = 3;
 constexpr std::size_t kMaxChatIdLength = 64;
 
 // A public "@handle" or a numeric chat id (groups and channels are negative).
@@ -29,11 +26,8 @@ bool is_send_time(const std::string& text) {
   return std::regex_match(text, pattern);
 }
 
-// Whether the service's bot may post to the chat: it must know the chat and administer it.
 nlohmann::json reach(http::Context& ctx, const std::string& chat_id) {
-  const auto bot_is_admin = db::channel_bot_is_admin(ctx.db, chat_id);
-  if (!bot_is_admin) return {{"ok", false}, {"error", "Chat not found"}};
-  if (!*bot_is_admin) return {{"ok", false}, {"error", "The bot is not an administrator of this chat"}};
+  if (const auto refusal = telegram::refusal_to_post(ctx.db, chat_id)) return {{"ok", false}, {"error", *refusal}};
   return {{"ok", true}};
 }
 
@@ -60,29 +54,11 @@ std::expected<nlohmann::json, std::string> config_from_body(const nlohmann::json
   return nlohmann::json{{"chat_id", chat}, {"topic_id", topic}, {"enabled", enabled}, {"send_time", time}};
 }
 
-std::string today_summary(http::Context& ctx) {
-  const auto now = ctx.now();
-  const auto start = now - now % kDay;
-  auto total = [&](const char* kind) {
-    std::int64_t sum = 0;
-    for (const auto& row : db::event_series(ctx.db, kind, "day", start, now + 1)) sum += row.count;
-    return std::to_string(sum);
-  };
-  std::string text = "\n\nСтатистика за " + iso8601(start).substr(0, 10) + " (UTC):\nИзбранное: " + total("favorite") +
-                     "\nСкачивания: " + total("download") + "\nПоиски: " + total("search");
-  const auto top = db::top_queries(ctx.db, start, now + 1, kTopQueriesInSummary);
-  if (!top.empty()) {
-    text += "\nЧастые запросы:";
-    for (const auto& q : top) text += "\n" + q.query + " — " + std::to_string(q.count);
-  }
-  return text;
-}
-
 }  // namespace
 
 void get_daily_stats_config(http::Context& ctx, const Request& req, Response& res) {
   if (!http::require_admin(ctx, req, res)) return;
-  const auto stored = db::find_setting(ctx.db, kSettingName);
+  const auto stored = db::find_setting(ctx.db, telegram::kDailyStatsSetting);
   if (!stored) return http::reply_error(res, 404, "Daily statistics are not configured");
   http::reply_json(res, 200, nlohmann::json::parse(*stored));
 }
@@ -93,7 +69,7 @@ void put_daily_stats_config(http::Context& ctx, const Request& req, Response& re
   if (!body) return http::reply_error(res, 400, body.error());
   const auto config = config_from_body(*body);
   if (!config) return http::reply_error(res, 422, config.error());
-  if (!db::store_setting(ctx.db, kSettingName, config->dump())) {
+  if (!db::store_setting(ctx.db, telegram::kDailyStatsSetting, config->dump())) {
     return http::reply_error(res, 500, "Cannot save the configuration");
   }
   http::reply_json(res, 200, *config);
@@ -112,14 +88,17 @@ void test_daily_stats(http::Context& ctx, const Request& req, Response& res) {
   if (!http::require_admin(ctx, req, res)) return;
   const auto with_stats = req.has_param("with_stats") ? req.get_param_value("with_stats") : "false";
   if (with_stats != "true" && with_stats != "false") return http::reply_error(res, 422, "Invalid with_stats");
-  const auto stored = db::find_setting(ctx.db, kSettingName);
-  if (!stored) return http::reply_error(res, 404, "Daily statistics are not configured");
-  const auto config = nlohmann::json::parse(*stored);
-  auto answer = reach(ctx, config["chat_id"]);
+  const auto config = telegram::read_daily_stats_config(ctx.db);
+  if (!config) return http::reply_error(res, 404, "Daily statistics are not configured");
+  auto answer = reach(ctx, config->chat_id);
   if (!answer["ok"]) return http::reply_json(res, 200, answer);
-  // The bot is a stand-in: the message it would post is handed back instead.
+  const auto now = ctx.now();
   std::string text = "Тестовое сообщение VANTIX.";
-  if (with_stats == "true") text += today_summary(ctx);
+  if (with_stats == "true") text += "\n\n" + telegram::statistics_text(ctx.db, now - now % kDay, now + 1);
+  if (!telegram::post(ctx.db, config->chat_id, config->topic_id, text, now)) {
+    return http::reply_error(res, 500, "Cannot post the message");
+  }
+  // The bot is a stand-in: the message it posted is handed back too.
   answer["text"] = text;
   http::reply_json(res, 200, answer);
 }

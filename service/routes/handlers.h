@@ -112,9 +112,26 @@ void list_users(http::Context&, const Request&, Response&);
 void update_user(http::Context&, const Request&, Response&);
 
 // admin_samples.cpp
+void admin_sample_upload_url(http::Context&, const Request&, Response&);
+void admin_create_sample(http::Context&, const Request&, Response&);
 void admin_update_sample(http::Context&, const Request&, Response&);
 void admin_delete_sample(http::Context&, const Request&, Response&);
 void admin_change_sample_author(http::Context&, const Request&, Response&);
+
+// admin_packs.cpp
+void admin_list_packs(http::Context&, const Request&, Response&);
+void admin_create_pack(http::Context&, const Request&, Response&);
+void admin_get_pack(http::Context&, const Request&, Response&);
+void admin_update_pack(http::Context&, const Request&, Response&);
+void admin_delete_pack(http::Context&, const Request&, Response&);
+void admin_change_pack_author(http::Context&, const Request&, Response&);
+void admin_pack_cover_upload_url(http::Context&, const Request&, Response&);
+
+// admin_pack_contents.cpp
+void admin_add_pack_samples(http::Context&, const Request&, Response&);
+void admin_add_pack_tag(http::Context&, const Request&, Response&);
+void admin_remove_pack_tag(http::Context&, const Request&, Response&);
+void admin_recalculate_pack_tags(http::Context&, const Request&, Response&);
 
 // admin_stats.cpp
 void favorite_stats(http::Context&, const Request&, Response&);

@@ -6,54 +6,15 @@
 #include "service/ids.h"
 #include "service/routes/handlers.h"
 #include "service/routes/own_pack.h"
-#include "service/routes/telegram_channel.h"
+#include "service/routes/pack_fields.h"
 #include "service/routes/upload_key.h"
-#include "service/storage/signed_address.h"
 #include "service/time_text.h"
 
 namespace vantix::service::routes {
 namespace {
 
-constexpr char kCovers[] = "covers";
 constexpr std::size_t kMaxQueryLength = 200;
-constexpr std::size_t kMaxTitleLength = 200;
-constexpr std::size_t kMaxDescriptionLength = 5000;
-constexpr std::size_t kMaxChannelLength = 256;
 constexpr std::int64_t kDefaultPageSize = 50;
-
-// Applies the fields present in `body` to `pack`; the error is the 422 text.
-std::expected<void, std::string> apply_fields(http::Context& ctx, const db::UserRow& author, const nlohmann::json& body,
-                                              db::PackRow& pack) {
-  if (body.contains("title")) {
-    const auto title = http::required_string_field(body, "title", kMaxTitleLength);
-    if (!title) return std::unexpected(title.error());
-    pack.title = http::trim(*title);
-    if (pack.title.empty()) return std::unexpected("Invalid title");
-  }
-  if (body.contains("description")) {
-    const auto description = http::string_field(body, "description", kMaxDescriptionLength);
-    if (!description) return std::unexpected(description.error());
-    pack.description = *description ? std::optional(http::trim(**description)) : std::nullopt;
-    if (pack.description && pack.description->empty()) pack.description.reset();
-  }
-  if (body.contains("telegram_channel")) {
-    const auto channel = http::string_field(body, "telegram_channel", kMaxChannelLength);
-    if (!channel) return std::unexpected(channel.error());
-    const auto text = *channel ? http::trim(**channel) : std::string();
-    pack.telegram_channel = text.empty() ? std::nullopt : normalize_channel(text);
-    if (!text.empty() && !pack.telegram_channel) return std::unexpected("Invalid telegram_channel");
-  }
-  if (body.contains("cover_path")) {
-    const auto cover = http::string_field(body, "cover_path", storage::kMaxKeyLength);
-    if (!cover) return std::unexpected(cover.error());
-    // The stored cover stays acceptable; a new one must be the author's own upload.
-    if (*cover && *cover != pack.cover_path && !is_own_upload(ctx.db, kCovers, author.id, **cover)) {
-      return std::unexpected("Invalid cover_path");
-    }
-    pack.cover_path = *cover;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -80,7 +41,7 @@ void create_my_pack(http::Context& ctx, const Request& req, Response& res) {
   if (!body->contains("title")) return http::reply_error(res, 422, "Missing title");
   db::PackRow pack{
       .id = new_id(), .owner_id = author->id, .moderation_status = "draft", .created_at = iso8601(ctx.now())};
-  if (auto ok = apply_fields(ctx, *author, *body, pack); !ok) return http::reply_error(res, 422, ok.error());
+  if (auto ok = apply_pack_fields(ctx, *author, *body, pack); !ok) return http::reply_error(res, 422, ok.error());
   if (!db::insert_pack(ctx.db, pack)) return http::reply_error(res, 500, "Cannot save the pack");
   reply_own_pack(ctx, req, res, pack.id, 201);
 }
@@ -98,7 +59,7 @@ void update_my_pack(http::Context& ctx, const Request& req, Response& res) {
   if (!pack || !require_editable(*pack, res)) return;
   const auto body = http::json_object_body(req);
   if (!body) return http::reply_error(res, 400, body.error());
-  if (auto ok = apply_fields(ctx, *author, *body, *pack); !ok) return http::reply_error(res, 422, ok.error());
+  if (auto ok = apply_pack_fields(ctx, *author, *body, *pack); !ok) return http::reply_error(res, 422, ok.error());
   if (!db::update_pack_fields(ctx.db, *pack)) return http::reply_error(res, 500, "Cannot save the pack");
   reply_own_pack(ctx, req, res, pack->id);
 }

@@ -1,106 +1,25 @@
-#include <array>
-#include <utility>
+#include <algorithm>
 
-#include "service/db/objects.h"
+#include "service/db/packs.h"
 #include "service/db/samples.h"
 #include "service/http/caller.h"
 #include "service/http/reply.h"
 #include "service/http/request_reader.h"
 #include "service/http/views.h"
-#include "service/ids.h"
-#include "service/processing/enqueue.h"
 #include "service/routes/handlers.h"
 #include "service/routes/own_pack.h"
-#include "service/routes/upload_key.h"
-#include "service/storage/object_store.h"
-#include "service/storage/signed_address.h"
-#include "service/time_text.h"
+#include "service/routes/sample_creation.h"
 
 namespace vantix::service::routes {
 namespace {
-
-constexpr char kSamples[] = "samples";
-constexpr char kAudioTypes[] = "audio/";
-constexpr std::int64_t kMaxAudioBytes = 100 * 1024 * 1024;
-constexpr std::size_t kMaxTitleLength = 200;
 constexpr std::size_t kMaxIdLength = 64;
 constexpr std::int64_t kDefaultPageSize = 50;
-
-// File extensions of the audio types the service takes, by uploaded content type.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kExtensions = {{
-    {"audio/wav", "wav"},
-    {"audio/x-wav", "wav"},
-    {"audio/wave", "wav"},
-    {"audio/vnd.wave", "wav"},
-    {"audio/mpeg", "mp3"},
-    {"audio/mp3", "mp3"},
-    {"audio/flac", "flac"},
-    {"audio/x-flac", "flac"},
-    {"audio/ogg", "ogg"},
-    {"audio/aiff", "aiff"},
-    {"audio/x-aiff", "aiff"},
-    {"audio/mp4", "m4a"},
-    {"audio/x-m4a", "m4a"},
-    {"audio/aac", "aac"},
-}};
-
-std::optional<std::string_view> extension_of(std::string_view content_type) {
-  content_type = content_type.substr(0, content_type.find(';'));
-  for (const auto& [type, extension] : kExtensions) {
-    if (content_type == type) return extension;
-  }
-  return std::nullopt;
-}
-
-struct NewSample {
-  std::string title;
-  std::string upload_key;
-  std::string sample_type = "loop";
-  bool detect_key = false;
-  bool tag = false;
-  std::optional<std::string> tag_pack_id;
-  std::optional<double> tag_threshold;
-};
-
-std::expected<NewSample, std::string> read_new_sample(const nlohmann::json& body) {
-  NewSample sample;
-  const auto title = http::required_string_field(body, "title", kMaxTitleLength);
-  if (!title) return std::unexpected(title.error());
-  sample.title = http::trim(*title);
-  if (sample.title.empty()) return std::unexpected("Invalid title");
-  const auto file_path = http::required_string_field(body, "file_path", storage::kMaxKeyLength);
-  if (!file_path) return std::unexpected(file_path.error());
-  sample.upload_key = *file_path;
-  const auto sample_type = http::string_field(body, "sample_type", 16);
-  if (!sample_type) return std::unexpected(sample_type.error());
-  if (*sample_type) {
-    if (**sample_type != "loop" && **sample_type != "one_shot" && **sample_type != "preset") {
-      return std::unexpected("Invalid sample_type");
-    }
-    sample.sample_type = **sample_type;
-  }
-  const auto detect_key = http::bool_field(body, "detect_key");
-  if (!detect_key) return std::unexpected(detect_key.error());
-  sample.detect_key = detect_key->value_or(false);
-  const auto tag = http::bool_field(body, "tag_with_lite_tagger");
-  if (!tag) return std::unexpected(tag.error());
-  sample.tag = tag->value_or(false);
-  const auto pack_id = http::string_field(body, "lite_tag_pack_id", kMaxIdLength);
-  if (!pack_id) return std::unexpected(pack_id.error());
-  sample.tag_pack_id = *pack_id;
-  const auto threshold = http::number_field(body, "lite_tag_global_thresh", 0, 1);
-  if (!threshold) return std::unexpected(threshold.error());
-  sample.tag_threshold = *threshold;
-  return sample;
-}
-
 }  // namespace
 
 void my_sample_upload_url(http::Context& ctx, const Request& req, Response& res) {
   const auto author = http::require_artist(ctx, req, res);
   if (!author) return;
-  const auto key = new_upload_key(kSamples, author->id);
-  reply_upload_address(ctx, req, res, key, kMaxAudioBytes, kAudioTypes);
+  reply_sample_upload_address(ctx, req, res, *author);
 }
 
 void create_my_sample(http::Context& ctx, const Request& req, Response& res) {
@@ -111,42 +30,7 @@ void create_my_sample(http::Context& ctx, const Request& req, Response& res) {
   const auto input = read_new_sample(*body);
   if (!input) return http::reply_error(res, 422, input.error());
   if (input->tag_pack_id && !find_own_pack(ctx, *author, *input->tag_pack_id, res)) return;
-
-  // Only a fresh upload of the author's: a key that has its extension already belongs to a sample.
-  const bool fresh = input->upload_key.find('.') == std::string::npos &&
-                     is_own_upload(ctx.db, kSamples, author->id, input->upload_key);
-  const auto object = fresh ? db::find_object(ctx.db, input->upload_key) : std::nullopt;
-  if (!object) return http::reply_error(res, 422, "Invalid file_path");
-  const auto extension = extension_of(object->content_type);
-  if (!extension) return http::reply_error(res, 422, "Unsupported audio type " + object->content_type);
-
-  // The extension in the key names the format wherever the file goes (downloads, drag-out).
-  db::SampleRow sample{.id = new_id(),
-                       .title = input->title,
-                       .sample_type = input->sample_type,
-                       .file_path = input->upload_key + "." + std::string(*extension),
-                       .filename = input->title + "." + std::string(*extension),
-                       .processing_status = input->tag ? "processing_metadata_and_tags" : "processing_metadata",
-                       .created_at = iso8601(ctx.now())};
-  if (auto moved = storage::rename_object(ctx.storage_dir, input->upload_key, sample.file_path); !moved) {
-    return http::reply_error(res, 500, "Cannot store the sample");
-  }
-  db::Transaction transaction(ctx.db);
-  const bool saved =
-      db::rename_object(ctx.db, input->upload_key, sample.file_path) &&
-      db::insert_sample(ctx.db, sample, std::nullopt, author->id) &&
-      processing::enqueue(ctx.db, {.sample_id = sample.id,
-                                   .detect_key = input->detect_key,
-                                   .tag = input->tag,
-                                   .tag_threshold = input->tag_threshold.value_or(processing::kDefaultTagThreshold),
-                                   .tag_pack_id = input->tag_pack_id}) &&
-      transaction.commit();
-  if (!saved) {
-    (void)storage::rename_object(ctx.storage_dir, sample.file_path, input->upload_key);
-    return http::reply_error(res, 500, "Cannot save the sample");
-  }
-  const auto created = db::find_sample(ctx.db, sample.id, author->id);
-  http::reply_json(res, 201, http::Views(ctx, http::request_origin(req)).sample(*created));
+  create_sample(ctx, req, res, *author, *input);
 }
 
 void list_my_samples(http::Context& ctx, const Request& req, Response& res) {
@@ -156,6 +40,19 @@ void list_my_samples(http::Context& ctx, const Request& req, Response& res) {
   if (!page) return http::reply_error(res, 422, page.error());
   const auto pack_id = http::text_param(req, "pack_id", kMaxIdLength);
   if (!pack_id) return http::reply_error(res, 422, pack_id.error());
+  const http::Views views(ctx, http::request_origin(req));
+  // Administrators' upload wizard resumes any author's draft: they see every sample of any pack.
+  if (*pack_id && author->role == "admin") {
+    const auto pack = db::find_pack(ctx.db, **pack_id);
+    if (!pack) return http::reply_error(res, 404, "Pack not found");
+    const auto all = db::pack_sample_seqs(ctx.db, pack->seq);
+    const auto begin = std::min<std::int64_t>(static_cast<std::int64_t>(all.size()), page->offset());
+    const auto end = std::min<std::int64_t>(static_cast<std::int64_t>(all.size()), begin + page->limit);
+    const std::vector<std::int64_t> seqs(all.begin() + begin, all.begin() + end);
+    return http::reply_json(res, 200,
+                            http::page_envelope(*page, static_cast<std::int64_t>(all.size()),
+                                                views.samples(db::load_samples(ctx.db, seqs, author->id))));
+  }
   std::optional<std::int64_t> pack_seq;
   if (*pack_id) {
     const auto pack = find_own_pack(ctx, *author, **pack_id, res);
@@ -163,7 +60,6 @@ void list_my_samples(http::Context& ctx, const Request& req, Response& res) {
     pack_seq = pack->seq;
   }
   const auto seqs = db::owner_sample_seqs(ctx.db, author->id, pack_seq, page->limit, page->offset());
-  const http::Views views(ctx, http::request_origin(req));
   http::reply_json(res, 200,
                    http::page_envelope(*page, db::count_owner_samples(ctx.db, author->id, pack_seq),
                                        views.samples(db::load_samples(ctx.db, seqs, author->id))));

@@ -1,3 +1,8 @@
+#include <chrono>
+#include <thread>
+
+#include "service/seed/audio_encoding.h"
+#include "service/seed/synth.h"
 #include "service_fixture.h"
 
 namespace vantix::service::testing {
@@ -21,6 +26,25 @@ class AdminSamples : public ServiceTest {
     const auto answer = get("/api/v1/tags?" + query);
     for (const auto& tag : answer.body["items"]) ids.push_back(tag["id"]);
     return ids;
+  }
+
+  // Uploads `bytes` through a fresh administrator upload address; the object key.
+  std::string upload(const std::string& bytes, const std::string& token) {
+    const auto address = send("POST", "/api/v1/admin/samples/upload-url", "", token);
+    EXPECT_EQ(address.status, 200) << address.raw;
+    EXPECT_EQ(send("PUT", local_path(address.body["upload_url"]), bytes, "", "audio/wav").status, 200);
+    return address.body["object_key"];
+  }
+
+  // The sample once the processing worker is done with it.
+  nlohmann::json processed(const std::string& id) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const auto answer = get("/api/v1/samples/" + id, admin_);
+      const std::string status = answer.body.value("processing_status", "");
+      if (status == "ready" || status == "failed" || std::chrono::steady_clock::now() > deadline) return answer.body;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
 
   std::string admin_;
@@ -132,6 +156,84 @@ TEST_F(AdminSamples, AuthorChangeGivesTheSampleToAnotherUser) {
     EXPECT_EQ(answer.status, 422) << c.body;
     EXPECT_EQ(answer.body["detail"], c.detail) << c.body;
   }
+}
+
+TEST_F(AdminSamples, CreatedSamplesGoThroughTheProcessingQueue) {
+  const auto tags = tag_ids("q=trap");
+  const auto body = nlohmann::json{{"title", " Admin_Pad "},
+                                   {"description", " Soft pad "},
+                                   {"file_path", upload(seed::encode_wav(seed::pad_chord({57, 60, 64}, 1.5)), admin_)},
+                                   {"sample_type", "one_shot"},
+                                   {"tag_ids", tags},
+                                   {"detect_key", true},
+                                   {"tag_with_lite_tagger", false},
+                                   {"lite_tag_global_thresh", 0.35}};
+  const auto created = send("POST", "/api/v1/admin/samples", body.dump(), admin_);
+  ASSERT_EQ(created.status, 201) << created.raw;
+  EXPECT_EQ(created.body["title"], "Admin_Pad");
+  EXPECT_EQ(created.body["description"], "Soft pad");
+  EXPECT_EQ(created.body["sample_type"], "one_shot");
+  EXPECT_EQ(created.body["processing_status"], "processing_metadata");
+  EXPECT_TRUE(created.body["sample_pack"].is_null());
+  ASSERT_EQ(created.body["tags"].size(), 1u);
+  EXPECT_EQ(created.body["tags"][0]["id"], tags[0]);
+  // Used once: the same upload makes no second sample.
+  EXPECT_EQ(send("POST", "/api/v1/admin/samples", body.dump(), admin_).body["detail"], "Invalid file_path");
+
+  const auto done = processed(created.body["id"]);
+  EXPECT_EQ(done["processing_status"], "ready") << done.dump();
+  EXPECT_NEAR(done["duration_seconds"].get<double>(), 1.5, 0.05);
+  EXPECT_FALSE(done["waveform_peaks"].empty());
+  EXPECT_EQ(get("/api/v1/samples/" + created.body["id"].get<std::string>()).status, 404);
+}
+
+TEST_F(AdminSamples, ACreatedSampleThatDoesNotDecodeShowsWhy) {
+  const auto header_only = seed::encode_wav(seed::Signal{}).substr(0, 44);
+  const auto created =
+      send("POST", "/api/v1/admin/samples",
+           nlohmann::json{{"title", "Empty"}, {"file_path", upload(header_only, admin_)}}.dump(), admin_);
+  ASSERT_EQ(created.status, 201) << created.raw;
+  EXPECT_TRUE(created.body["processing_error"].is_null());
+  const auto done = processed(created.body["id"]);
+  EXPECT_EQ(done["processing_status"], "failed");
+  EXPECT_EQ(done["processing_error"], "The file holds no audio");
+}
+
+TEST_F(AdminSamples, BadCreationsAreRefusedAndMakeNothing) {
+  const auto artist_key = [] {
+    const auto artist = sign_in("artist");
+    const auto address = send("POST", "/api/v1/me/samples/upload-url", "", artist);
+    EXPECT_EQ(send("PUT", local_path(address.body["upload_url"]), "RIFF", "", "audio/wav").status, 200);
+    return address.body["object_key"].get<std::string>();
+  }();
+  const auto key = upload("RIFF", admin_);
+  const auto total = [&] { return get("/api/v1/samples?limit=1", admin_).body["total"]; };
+  const auto before = total();
+  struct Case {
+    nlohmann::json body;
+    int status;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {{{"file_path", key}}, 422, "Missing title"},
+      {{{"title", "  "}, {"file_path", key}}, 422, "Invalid title"},
+      {{{"title", "x"}}, 422, "Missing file_path"},
+      {{{"title", "x"}, {"file_path", key}, {"sample_type", "drone"}}, 422, "Invalid sample_type"},
+      {{{"title", "x"}, {"file_path", key}, {"tag_ids", {999999}}}, 422, "Unknown tag in tag_ids"},
+      {{{"title", "x"}, {"file_path", key}, {"tag_ids", "trap"}}, 422, "Invalid tag_ids"},
+      {{{"title", "x"}, {"file_path", key}, {"description", 5}}, 422, "Invalid description"},
+      {{{"title", "x"}, {"file_path", key}, {"lite_tag_global_thresh", 1.5}}, 422, "Invalid lite_tag_global_thresh"},
+      {{{"title", "x"}, {"file_path", key}, {"lite_tag_pack_id", "missing"}}, 404, "Pack not found"},
+      // Another user's upload, or a key outside any upload folder, is not the administrator's to use.
+      {{{"title", "x"}, {"file_path", artist_key}}, 422, "Invalid file_path"},
+      {{{"title", "x"}, {"file_path", "../vantix.db"}}, 422, "Invalid file_path"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = send("POST", "/api/v1/admin/samples", c.body.dump(), admin_);
+    EXPECT_EQ(answer.status, c.status) << c.body;
+    EXPECT_EQ(answer.body["detail"], c.detail) << c.body;
+  }
+  EXPECT_EQ(total(), before);
 }
 
 }  // namespace

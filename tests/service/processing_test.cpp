@@ -126,6 +126,7 @@ TEST_F(Processing, UploadedFilesBecomeReadyWithTheirMeasurements) {
     const auto sample = processed(id, admin);
     SCOPED_TRACE(c->name);
     EXPECT_EQ(sample["processing_status"], "ready") << sample.dump();
+    EXPECT_TRUE(sample["processing_error"].is_null()) << sample.dump();
     ASSERT_TRUE(sample["bpm"].is_number()) << sample.dump();
     EXPECT_NEAR(sample["bpm"].get<double>(), c->bpm, 2.0);
     EXPECT_EQ(sample["key"], c->key);
@@ -205,12 +206,16 @@ TEST_F(Processing, FilesThatDoNotDecodeEndFailedWithTheirReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto id = create_sample(upload(c.bytes, "audio/wav"));
-    EXPECT_EQ(processed(id, admin)["processing_status"], "failed");
+    const auto sample = processed(id, admin);
+    EXPECT_EQ(sample["processing_status"], "failed");
+    // The reason reaches the sample's record, where the pages show it.
+    ASSERT_TRUE(sample["processing_error"].is_string()) << sample.dump();
+    EXPECT_TRUE(sample["processing_error"].get<std::string>().starts_with(c.reason_start)) << sample.dump();
     auto& db = service_->app().database();
     std::lock_guard lock(db.mutex());
     const auto reason = db::sample_job_error(db, id);
     ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->starts_with(c.reason_start)) << *reason;
+    EXPECT_EQ(sample["processing_error"], *reason);
   }
   const auto stats = get("/api/v1/admin/stats/worker", admin);
   EXPECT_GE(stats.body["failed"].get<int>(), 2) << stats.raw;
