@@ -30,13 +30,12 @@
 #include <string_view>
 
 #include "bridge/address_policy.h"
+#include "bridge/result.h"
 
 namespace vantix::bridge {
 
 class WorkerPool;
 
-using Json = nlohmann::json;
-using Result = std::expected<Json, std::string>;
 using Callback = std::function<void(Result)>;
 // Returns an error text when the page may not write into `folder` (as the page
 // gave it, possibly relative); std::nullopt allows it.

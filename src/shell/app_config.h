@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell {
 

@@ -4,7 +4,7 @@
 #include <expected>
 #include <string>
 
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell {
 

@@ -16,114 +16,117 @@ namespace vantix::shell {
 namespace {
 
 using namespace facilities;
+using Operation = FacilityTable::Operation;
 
-constexpr std::string_view kFsOperations[] = {
-    "exists",         "mkdir",  "create", "read_dir",   "read_file",
-    "read_text_file", "remove", "stat",   "write_file", "read_text_file_lines"};
-constexpr std::string_view kDialogOperations[] = {"open", "save", "ask", "confirm", "message"};
-constexpr std::string_view kOsOperations[] = {"arch",    "exe_extension", "family", "locale",
-                                              "os_type", "platform",      "version"};
-constexpr std::string_view kHttpOperations[] = {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel",
-                                                "fetch_cancel_body"};
-constexpr std::string_view kUpdaterOperations[] = {"check", "download", "install", "download_and_install"};
-constexpr std::string_view kAppOperations[] = {"name", "version", "shell_version", "identifier", "bundle_type"};
-constexpr std::string_view kPathOperations[] = {"resolve_directory", "resolve", "normalize", "join",
-                                                "dirname",           "extname", "basename",  "is_absolute"};
-constexpr std::string_view kWindowOperations[] = {"get_all_windows",
-                                                  "available_monitors",
-                                                  "current_monitor",
-                                                  "primary_monitor",
-                                                  "cursor_position",
-                                                  "inner_position",
-                                                  "outer_position",
-                                                  "inner_size",
-                                                  "outer_size",
-                                                  "scale_factor",
-                                                  "theme",
-                                                  "title",
-                                                  "is_fullscreen",
-                                                  "is_minimized",
-                                                  "is_maximized",
-                                                  "is_focused",
-                                                  "is_decorated",
-                                                  "is_resizable",
-                                                  "is_maximizable",
-                                                  "is_minimizable",
-                                                  "is_closable",
-                                                  "is_visible",
-                                                  "is_enabled",
-                                                  "is_always_on_top",
-                                                  "internal_toggle_maximize"};
-constexpr std::string_view kLibraryOperations[] = {"scan", "scan_progress", "search"};
-constexpr std::string_view kWebviewOperations[] = {"get_all_webviews", "webview_position", "webview_size"};
+std::string_view name_of(std::string_view operation) { return operation; }
+template <typename Handler>
+std::string_view name_of(const FacilityOperation<Handler>& operation) {
+  return operation.name;
+}
 
-std::string name(std::string_view facility, std::string_view operation) {
-  return std::string(facility) + "|" + std::string(operation);
+// One entry per operation of `facility`'s own list, bound by `bind(operation, services)`.
+template <typename List, typename Bind>
+void add_each(std::vector<FacilityEntry>& entries, std::string_view facility, const List& list, Bind bind) {
+  for (const auto& operation : list) {
+    entries.push_back({std::string(facility) + "|" + std::string(name_of(operation)),
+                       [operation, bind](const FacilityServices& services) { return bind(operation, services); }});
+  }
+}
+
+Operation exit_process(const FacilityServices& services) {
+  return [window = &services.window, exit = services.exit](const Json& args) {
+    const int status =
+        args.is_object() && args.contains("code") && args["code"].is_number_integer() ? args["code"].get<int>() : 0;
+    return on_gui(window, [exit, status]() -> Result {
+      exit(status);
+      return nullptr;
+    });
+  };
+}
+
+Operation restart_process(const FacilityServices& services) {
+  return [window = &services.window, restart = services.restart](const Json&) {
+    return on_gui(window, [restart]() -> Result {
+      restart();
+      return nullptr;
+    });
+  };
+}
+
+Operation open_address(const FacilityServices& services) {
+  return [window = &services.window](const Json& args) {
+    return on_gui(window, [args] { return open_with_system(args); });
+  };
+}
+
+Operation drag(const FacilityServices& services) {
+  return [window = &services.window, places = &services.places](const Json& args) {
+    return on_gui(window, [window, places, args] { return start_drag(args, *places, window->view()); });
+  };
+}
+
+template <typename Handler>
+Operation answer_now(const FacilityOperation<Handler>& operation, const FacilityServices&) {
+  return [run = operation.run](const Json&) { return answered(run()); };
+}
+
+Operation window_query(const WindowOperation& operation, const FacilityServices& services) {
+  return [run = operation.run, window = &services.window](const Json&) {
+    return on_gui(window, [run, window] { return run(*window); });
+  };
 }
 
 }  // namespace
 
-void register_facilities(FacilityTable& table, const FacilityServices& services) {
-  auto* window = &services.window;
-  for (auto op : kFsOperations) {
-    table.add(name("fs", op), [op, scope = &services.scope](const Json& args) {
+std::vector<FacilityEntry> facility_entries() {
+  std::vector<FacilityEntry> entries;
+  add_each(entries, "fs", fs_operations(), [](const FsOperation& operation, const FacilityServices& services) {
+    return Operation([op = operation.name, scope = &services.scope](const Json& args) {
       return on_worker([op, scope, args] { return call_fs(op, args, *scope); });
     });
-  }
-  for (auto op : kDialogOperations) {
-    table.add(name("dialog", op), [op, window, dialogs = &services.dialogs](const Json& args) {
-      return on_gui(window, [op, dialogs, args] { return dialogs->call(op, args); });
-    });
-  }
-  table.add("opener|open",
-            [window](const Json& args) { return on_gui(window, [args] { return open_with_system(args); }); });
-  for (auto op : kOsOperations) {
-    table.add(name("os", op), [op](const Json&) { return answered(call_os(op)); });
-  }
-  for (auto op : kHttpOperations) {
-    table.add(name("http", op), [op](const Json& args) { return answered(refuse_http(op, args)); });
-  }
-  for (auto op : kUpdaterOperations) {
-    table.add(name("updater", op),
-              [op, updater = &services.updater](const Json& args) { return updater->call(op, args); });
-  }
-  table.add("process|exit", [window, exit = services.exit](const Json& args) {
-    const int status =
-        args.is_object() && args.contains("code") && args["code"].is_number_integer() ? args["code"].get<int>() : 0;
-    return on_gui(window, [exit, status]() -> Reply {
-      exit(status);
-      return nullptr;
+  });
+  add_each(entries, "dialog", DialogFacility::operations(),
+           [](const DialogFacility::Operation& operation, const FacilityServices& services) {
+             return Operation([operation, window = &services.window, dialogs = &services.dialogs](const Json& args) {
+               return on_gui(window,
+                             [operation, dialogs, args] { return (dialogs->*operation.run)(operation.name, args); });
+             });
+           });
+  entries.push_back({"opener|open", open_address});
+  add_each(entries, "os", os_operations(), answer_now<OsOperation::Handler>);
+  add_each(entries, "http", http_operations(), [](std::string_view operation, const FacilityServices&) {
+    return Operation([operation](const Json& args) { return answered(refuse_http(operation, args)); });
+  });
+  add_each(entries, "updater", UpdaterFacility::operations(),
+           [](const UpdaterFacility::Operation& operation, const FacilityServices& services) {
+             return Operation([operation, updater = &services.updater](const Json& args) {
+               return (updater->*operation.run)("updater|" + std::string(operation.name), args);
+             });
+           });
+  entries.push_back({"process|exit", exit_process});
+  entries.push_back({"process|restart", restart_process});
+  entries.push_back({"drag|start_drag", drag});
+  add_each(entries, "app", app_operations(), answer_now<AppOperation::Handler>);
+  add_each(entries, "path", path_operations(), [](const PathOperation& operation, const FacilityServices& services) {
+    return Operation([op = operation.name, folders = &services.folders](const Json& args) {
+      return answered(call_path(op, args, *folders));
     });
   });
-  table.add("process|restart", [window, restart = services.restart](const Json&) {
-    return on_gui(window, [restart]() -> Reply {
-      restart();
-      return nullptr;
-    });
-  });
-  table.add("drag|start_drag", [window, places = &services.places](const Json& args) {
-    return on_gui(window, [window, places, args] { return start_drag(args, *places, window->view()); });
-  });
-  for (auto op : kAppOperations) {
-    table.add(name("app", op), [op](const Json&) { return answered(call_app(op)); });
-  }
-  for (auto op : kPathOperations) {
-    table.add(name("path", op),
-              [op, folders = &services.folders](const Json& args) { return answered(call_path(op, args, *folders)); });
-  }
-  for (auto op : kWindowOperations) {
-    table.add(name("window", op),
-              [op, window](const Json&) { return on_gui(window, [op, window] { return call_window(op, *window); }); });
-  }
-  for (auto op : kLibraryOperations) {
-    table.add(name("library", op), [op, scope = &services.scope, folders = &services.folders](const Json& args) {
-      return on_worker([op, scope, folders, args] { return call_library(op, args, *scope, folders->library_index()); });
-    });
-  }
-  for (auto op : kWebviewOperations) {
-    table.add(name("webview", op),
-              [op, window](const Json&) { return on_gui(window, [op, window] { return call_webview(op, *window); }); });
-  }
+  add_each(
+      entries, "library", library_operations(),
+      [](const LibraryOperation& operation, const FacilityServices& services) {
+        return Operation([op = operation.name, scope = &services.scope, folders = &services.folders](const Json& args) {
+          return on_worker(
+              [op, scope, folders, args] { return call_library(op, args, *scope, folders->library_index()); });
+        });
+      });
+  add_each(entries, "window", window_operations(), window_query);
+  add_each(entries, "webview", webview_operations(), window_query);
+  return entries;
+}
+
+void register_facilities(FacilityTable& table, const FacilityServices& services) {
+  for (const auto& entry : facility_entries()) table.add(entry.name, entry.bind(services));
 }
 
 }  // namespace vantix::shell

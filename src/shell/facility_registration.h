@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "shell/app_folders.h"
 #include "shell/facilities/dialog_facility.h"
@@ -24,11 +26,19 @@ struct FacilityServices {
   std::function<void()> restart;
 };
 
-// Registers every facility's operations: file system, dialogs, opener,
-// operating system, HTTP client, updater, process, drag (in that order), then
-// the clipboard (nothing), application, paths, the library, window and
-// web-view queries.
-// Which of them the page may call is the permission table's decision.
+// An operation by "<facility>|<operation>", and how it is bound to what it acts on.
+struct FacilityEntry {
+  std::string name;
+  std::function<FacilityTable::Operation(const FacilityServices& services)> bind;
+};
+
+// Every facility's operations, each listed once by its own facility: file
+// system, dialogs, opener, operating system, HTTP client, updater, process,
+// drag, application, paths, the library, window and web-view queries (the clipboard has
+// none). Which of them the page may call is the permission table's decision.
+std::vector<FacilityEntry> facility_entries();
+
+// Adds every entry of facility_entries() to `table`.
 void register_facilities(FacilityTable& table, const FacilityServices& services);
 
 }  // namespace vantix::shell

@@ -10,19 +10,19 @@ namespace vantix::shell {
 
 void FacilityTable::add(std::string name, Operation operation) { operations_[std::move(name)] = std::move(operation); }
 
-QFuture<Reply> FacilityTable::call(const std::string& name, const Json& args) const {
+QFuture<Result> FacilityTable::call(const std::string& name, const Json& args) const {
   if (!is_granted(name)) return answered(std::unexpected(refusal_text(name)));
   auto found = operations_.find(name);
   if (found == operations_.end()) return answered(std::unexpected(name + ": not supported by this shell"));
   return found->second(args);
 }
 
-QFuture<Reply> answered(Reply reply) { return QtFuture::makeReadyFuture(std::move(reply)); }
+QFuture<Result> answered(Result reply) { return QtFuture::makeReadyFuture(std::move(reply)); }
 
-QFuture<Reply> on_worker(std::function<Reply()> work) { return QtConcurrent::run(std::move(work)); }
+QFuture<Result> on_worker(std::function<Result()> work) { return QtConcurrent::run(std::move(work)); }
 
-QFuture<Reply> on_gui(QObject* context, std::function<Reply()> work) {
-  auto promise = std::make_shared<QPromise<Reply>>();
+QFuture<Result> on_gui(QObject* context, std::function<Result()> work) {
+  auto promise = std::make_shared<QPromise<Result>>();
   auto future = promise->future();
   promise->start();
   QMetaObject::invokeMethod(

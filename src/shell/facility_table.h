@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell {
 
@@ -15,21 +15,21 @@ namespace vantix::shell {
 // registered; it never blocks the caller's (main) thread.
 class FacilityTable final {
  public:
-  using Operation = std::function<QFuture<Reply>(const Json& args)>;
+  using Operation = std::function<QFuture<Result>(const Json& args)>;
 
   void add(std::string name, Operation operation);
-  QFuture<Reply> call(const std::string& name, const Json& args) const;
+  QFuture<Result> call(const std::string& name, const Json& args) const;
 
  private:
   std::map<std::string, Operation, std::less<>> operations_;
 };
 
 // A ready answer.
-QFuture<Reply> answered(Reply reply);
+QFuture<Result> answered(Result reply);
 // Runs `work` on the worker pool (file and network work).
-QFuture<Reply> on_worker(std::function<Reply()> work);
+QFuture<Result> on_worker(std::function<Result()> work);
 // Runs `work` on `context`'s (main) thread through a queued call, so that
 // dialogs and drags start from the event loop rather than inside the caller.
-QFuture<Reply> on_gui(QObject* context, std::function<Reply()> work);
+QFuture<Result> on_gui(QObject* context, std::function<Result()> work);
 
 }  // namespace vantix::shell

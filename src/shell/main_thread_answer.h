@@ -3,7 +3,7 @@
 #include <QFuture>
 #include <QObject>
 
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell {
 
@@ -16,6 +16,6 @@ namespace vantix::shell {
 // continuations on the main thread, so answers are finished there.
 // An answer abandoned without a reply (its promise destroyed) gives
 // "<call>: no answer".
-QFuture<Reply> finished_on(QObject* context, const std::string& call, QFuture<Reply> answer);
+QFuture<Result> finished_on(QObject* context, const std::string& call, QFuture<Result> answer);
 
 }  // namespace vantix::shell

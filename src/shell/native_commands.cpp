@@ -35,7 +35,7 @@ NativeCommands::~NativeCommands() = default;
 
 bool NativeCommands::is_command(std::string_view name) { return bridge::Bridge::is_command(name); }
 
-QFuture<Reply> NativeCommands::call(const std::string& name, const Json& args) {
+QFuture<Result> NativeCommands::call(const std::string& name, const Json& args) {
   for (const auto& [command, key] : {std::pair{"write_audio_metadata", "filePath"}, {"reveal_in_folder", "path"}}) {
     if (name != command) continue;
     if (auto path = path_argument(args, key)) {
@@ -43,7 +43,7 @@ QFuture<Reply> NativeCommands::call(const std::string& name, const Json& args) {
         return answered(std::unexpected(name + ": " + key + " refused: " + allowed.error()));
     }
   }
-  auto promise = std::make_shared<QPromise<Reply>>();
+  auto promise = std::make_shared<QPromise<Result>>();
   auto future = promise->future();
   promise->start();
   bridge_->invoke(name, args, [promise](bridge::Result result) {

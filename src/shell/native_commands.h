@@ -8,7 +8,7 @@
 
 #include "shell/app_config.h"
 #include "shell/fs_scope.h"
-#include "shell/reply.h"
+#include "shell/result.h"
 #include "shell/user_places.h"
 
 namespace vantix::bridge {
@@ -31,7 +31,7 @@ class NativeCommands final {
   ~NativeCommands();
 
   static bool is_command(std::string_view name);
-  QFuture<Reply> call(const std::string& name, const Json& args);
+  QFuture<Result> call(const std::string& name, const Json& args);
 
  private:
   const FsScope& scope_;

@@ -44,6 +44,8 @@ constexpr auto kGranted = std::to_array<std::string_view>({
 
 bool is_granted(std::string_view name) { return std::ranges::find(kGranted, name) != kGranted.end(); }
 
+std::span<const std::string_view> granted_operations() { return kGranted; }
+
 std::string refusal_text(std::string_view name) {
   return std::string(name) + ": not allowed for the window \"" + std::string(kMainWindowLabel) + "\"";
 }

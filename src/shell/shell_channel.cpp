@@ -9,7 +9,7 @@
 namespace vantix::shell {
 namespace {
 
-QString envelope(const Reply& reply) {
+QString envelope(const Result& reply) {
   const Json answer = reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}};
   // Paths are bytes on Linux; anything not UTF-8 becomes U+FFFD for the page.
   return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -28,7 +28,7 @@ ShellChannel::ShellChannel(QWebEnginePage* page, QUrl app_origin, NativeCommands
 
 QFuture<QString> ShellChannel::invoke(const QString& name, const QString& args) {
   const auto call = name.toStdString();
-  auto answer = [&]() -> QFuture<Reply> {
+  auto answer = [&]() -> QFuture<Result> {
     // Only the app's own pages may call, never a page the view was led to.
     if (!page_ || origin_of(page_->url()) != app_origin_)
       return answered(std::unexpected(call + ": not allowed from this page"));
@@ -36,7 +36,7 @@ QFuture<QString> ShellChannel::invoke(const QString& name, const QString& args) 
     if (parsed.is_discarded()) return answered(std::unexpected(call + ": arguments must be a JSON object"));
     return NativeCommands::is_command(call) ? commands_.call(call, parsed) : facilities_.call(call, parsed);
   }();
-  return finished_on(this, call, std::move(answer)).then(QtFuture::Launch::Sync, [](Reply reply) {
+  return finished_on(this, call, std::move(answer)).then(QtFuture::Launch::Sync, [](Result reply) {
     return envelope(reply);
   });
 }

@@ -18,7 +18,7 @@ class FsFacilityTest : public ::testing::Test {
     fs::create_directories(temp.path() / "outside");
     scope.allow_folder(temp.path() / "scope");
   }
-  Reply call(std::string_view operation, Json args) { return call_fs(operation, args, scope); }
+  Result call(std::string_view operation, Json args) { return call_fs(operation, args, scope); }
   std::string in(std::string_view name) const { return (temp.path() / "scope" / name).string(); }
 
   shell::testing::TempFolder temp;

@@ -30,7 +30,7 @@ class LibraryFacilityTest : public ::testing::Test {
     scope.allow_folder(downloads);
     scope.allow_folder(temp.path() / "Other");
   }
-  Reply call(std::string_view operation, Json args) {
+  Result call(std::string_view operation, Json args) {
     return call_library(operation, args, scope, temp.path() / "data" / "library.sqlite");
   }
 

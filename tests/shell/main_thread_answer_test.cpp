@@ -32,19 +32,19 @@ class MainThreadAnswerTest : public ::testing::Test {
 };
 
 TEST_F(MainThreadAnswerTest, AReplyFinishedOnAWorkerReachesContinuationsOnTheMainThreadOnce) {
-  QPromise<Reply> source;
+  QPromise<Result> source;
   source.start();
   auto delivered = finished_on(&context, "fs|mkdir", source.future());
   std::atomic<int> runs = 0;
   QThread* ran_on = nullptr;
-  auto enveloped = delivered.then(QtFuture::Launch::Sync, [&](Reply reply) {
+  auto enveloped = delivered.then(QtFuture::Launch::Sync, [&](Result reply) {
     ++runs;
     ran_on = QThread::currentThread();
     return reply;
   });
 
   std::thread worker([&] {
-    source.addResult(Reply(Json("done")));
+    source.addResult(Result(Json("done")));
     source.finish();
   });
   worker.join();
@@ -55,19 +55,19 @@ TEST_F(MainThreadAnswerTest, AReplyFinishedOnAWorkerReachesContinuationsOnTheMai
   ASSERT_TRUE(enveloped.isFinished());
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(ran_on, QThread::currentThread());
-  EXPECT_EQ(enveloped.result(), Reply(Json("done")));
+  EXPECT_EQ(enveloped.result(), Result(Json("done")));
 }
 
 TEST_F(MainThreadAnswerTest, AnAnswerAbandonedWithoutAReplyRejectsNamingTheCall) {
-  QFuture<Reply> delivered;
+  QFuture<Result> delivered;
   {
-    QPromise<Reply> source;
+    QPromise<Result> source;
     source.start();
     delivered = finished_on(&context, "dialog|open", source.future());
   }
   settle(delivered);
   ASSERT_TRUE(delivered.isFinished());
-  EXPECT_EQ(delivered.result(), Reply(std::unexpected("dialog|open: no answer")));
+  EXPECT_EQ(delivered.result(), Result(std::unexpected("dialog|open: no answer")));
 }
 
 }  // namespace

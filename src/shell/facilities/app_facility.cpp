@@ -6,14 +6,18 @@
 #include "shell/platform/system_names.h"
 
 namespace vantix::shell::facilities {
+namespace {
 
-Reply call_app(std::string_view operation) {
-  if (operation == "name") return kProductName;
-  if (operation == "version") return std::string(kAppVersion);
-  if (operation == "shell_version") return std::string(qVersion());
-  if (operation == "identifier") return kBundleIdentifier;
-  if (operation == "bundle_type") return platform::bundle_type();
-  return std::unexpected("app|" + std::string(operation) + ": not supported by this shell");
-}
+constexpr AppOperation kOperations[] = {
+    {"name", []() -> Result { return kProductName; }},
+    {"version", []() -> Result { return std::string(kAppVersion); }},
+    {"shell_version", []() -> Result { return std::string(qVersion()); }},
+    {"identifier", []() -> Result { return kBundleIdentifier; }},
+    {"bundle_type", []() -> Result { return platform::bundle_type(); }},
+};
+
+}  // namespace
+
+std::span<const AppOperation> app_operations() { return kOperations; }
 
 }  // namespace vantix::shell::facilities

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <string_view>
+#include <span>
 
-#include "shell/reply.h"
+#include "shell/facility_operation.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
 
+using AppOperation = FacilityOperation<Result (*)()>;
+
 // name, version, shell_version, identifier, bundle_type.
-Reply call_app(std::string_view operation);
+std::span<const AppOperation> app_operations();
 
 }  // namespace vantix::shell::facilities

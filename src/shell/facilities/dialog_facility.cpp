@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "bridge/command_args.h"
 #include "shell/app_config.h"
-#include "shell/facility_args.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -34,18 +34,20 @@ DialogFacility::DialogFacility(QWidget* parent, FsScope& scope,
                                std::function<void(const std::filesystem::path&)> folder_picked)
     : parent_(parent), scope_(scope), folder_picked_(std::move(folder_picked)) {}
 
-Reply DialogFacility::call(std::string_view operation, const Json& args) const {
-  if (operation == "open") return open(args);
-  if (operation == "save") return save(args);
-  if (operation == "ask" || operation == "confirm" || operation == "message") return question(operation, args);
-  return std::unexpected("dialog|" + std::string(operation) + ": not supported by this shell");
+std::span<const DialogFacility::Operation> DialogFacility::operations() {
+  static constexpr Operation kOperations[] = {
+      {"open", &DialogFacility::open},        {"save", &DialogFacility::save},
+      {"ask", &DialogFacility::question},     {"confirm", &DialogFacility::question},
+      {"message", &DialogFacility::question},
+  };
+  return kOperations;
 }
 
 // The page only ever picks its download folder, and a picked folder joins the
 // scope for good: so the dialog is the app's own, titled by the app, and a
 // page cannot present it as something else or use it to pick other files.
-Reply DialogFacility::open(const Json& args) const {
-  const FacilityArgs reader("dialog|open", args);
+Result DialogFacility::open(std::string_view, const Json& args) const {
+  const bridge::CommandArgs reader("dialog|open", args);
   auto directory = reader.flag("directory", false);
   auto multiple = reader.flag("multiple", false);
   if (!directory) return std::unexpected(directory.error());
@@ -69,8 +71,8 @@ Reply DialogFacility::open(const Json& args) const {
   return picked.string();
 }
 
-Reply DialogFacility::save(const Json& args) const {
-  const FacilityArgs reader("dialog|save", args);
+Result DialogFacility::save(std::string_view, const Json& args) const {
+  const bridge::CommandArgs reader("dialog|save", args);
   auto title = reader.optional_string("title");
   auto start = reader.optional_string("defaultPath");
   if (!title) return std::unexpected(title.error());
@@ -81,9 +83,9 @@ Reply DialogFacility::save(const Json& args) const {
   return file.toStdString();
 }
 
-Reply DialogFacility::question(std::string_view operation, const Json& args) const {
-  const FacilityArgs reader("dialog|" + std::string(operation), args);
-  auto message = reader.string("message");
+Result DialogFacility::question(std::string_view operation, const Json& args) const {
+  const bridge::CommandArgs reader("dialog|" + std::string(operation), args);
+  auto message = reader.required_string("message");
   auto title = reader.optional_string("title");
   auto kind = reader.optional_string("kind");
   if (!message) return std::unexpected(message.error());

@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 
+#include "shell/facility_operation.h"
 #include "shell/fs_scope.h"
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
 
@@ -22,13 +24,14 @@ class DialogFacility final {
  public:
   DialogFacility(QWidget* parent, FsScope& scope, std::function<void(const std::filesystem::path&)> folder_picked);
 
-  // Main thread only; the dialogs are modal to the window.
-  Reply call(std::string_view operation, const Json& args) const;
+  // Each runs on the main thread only; the dialogs are modal to the window.
+  using Operation = FacilityOperation<Result (DialogFacility::*)(std::string_view operation, const Json& args) const>;
+  static std::span<const Operation> operations();
 
  private:
-  Reply open(const Json& args) const;
-  Reply save(const Json& args) const;
-  Reply question(std::string_view operation, const Json& args) const;
+  Result open(std::string_view operation, const Json& args) const;
+  Result save(std::string_view operation, const Json& args) const;
+  Result question(std::string_view operation, const Json& args) const;
 
   QWidget* parent_;
   FsScope& scope_;

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <chrono>
 
-#include "shell/facility_args.h"
+#include "bridge/command_args.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -21,8 +21,8 @@ constexpr char kCall[] = "drag|start_drag";
 
 }  // namespace
 
-Reply start_drag(const Json& args, const UserPlaces& places, QWidget* source) {
-  const FacilityArgs reader(kCall, args);
+Result start_drag(const Json& args, const UserPlaces& places, QWidget* source) {
+  const bridge::CommandArgs reader(kCall, args);
   auto items = reader.strings("items");
   auto icon = reader.optional_string("icon");
   if (!items) return std::unexpected(items.error());

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/reply.h"
+#include "shell/result.h"
 #include "shell/user_places.h"
 
 namespace vantix::shell::facilities {
@@ -15,6 +15,6 @@ namespace vantix::shell::facilities {
 // revealing the file. The files and the icon must lie in `places`: a page
 // script must not hand the user's keys to whatever the pointer drops on.
 // Main thread only (run through a queued call).
-Reply start_drag(const Json& args, const UserPlaces& places, QWidget* source);
+Result start_drag(const Json& args, const UserPlaces& places, QWidget* source);
 
 }  // namespace vantix::shell::facilities

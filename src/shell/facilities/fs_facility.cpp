@@ -6,23 +6,22 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/facility_args.h"
+#include "bridge/command_args.h"
 
 namespace vantix::shell::facilities {
 namespace {
 
 namespace fs = std::filesystem;
-using Handler = Reply (*)(const FacilityArgs& args, const fs::path& path);
 
-std::string failed(const FacilityArgs& args, const std::error_code& error) {
+std::string failed(const bridge::CommandArgs& args, const std::error_code& error) {
   return args.call() + " failed: " + error.message();
 }
 
-std::string failed(const FacilityArgs& args, const fs::path& path) {
+std::string failed(const bridge::CommandArgs& args, const fs::path& path) {
   return args.call() + " failed: " + std::error_code(errno, std::generic_category()).message() + ": " + path.string();
 }
 
-std::expected<std::string, std::string> read_all(const FacilityArgs& args, const fs::path& path) {
+std::expected<std::string, std::string> read_all(const bridge::CommandArgs& args, const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(failed(args, path));
   std::stringstream bytes;
@@ -48,12 +47,12 @@ std::optional<std::string> from_base64(const std::string& text) {
   return out;
 }
 
-Reply exists(const FacilityArgs&, const fs::path& path) {
+Result exists(const bridge::CommandArgs&, const fs::path& path) {
   std::error_code error;
   return fs::exists(path, error);
 }
 
-Reply make_dir(const FacilityArgs& args, const fs::path& path) {
+Result make_dir(const bridge::CommandArgs& args, const fs::path& path) {
   auto recursive = args.flag("recursive", false);
   if (!recursive) return std::unexpected(recursive.error());
   std::error_code error;
@@ -66,13 +65,13 @@ Reply make_dir(const FacilityArgs& args, const fs::path& path) {
   return nullptr;
 }
 
-Reply create(const FacilityArgs& args, const fs::path& path) {
+Result create(const bridge::CommandArgs& args, const fs::path& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return std::unexpected(failed(args, path));
   return nullptr;
 }
 
-Reply read_dir(const FacilityArgs& args, const fs::path& path) {
+Result read_dir(const bridge::CommandArgs& args, const fs::path& path) {
   std::error_code error;
   Json entries = Json::array();
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
@@ -85,20 +84,20 @@ Reply read_dir(const FacilityArgs& args, const fs::path& path) {
   return entries;
 }
 
-Reply read_file(const FacilityArgs& args, const fs::path& path) {
+Result read_file(const bridge::CommandArgs& args, const fs::path& path) {
   auto bytes = read_all(args, path);
   if (!bytes) return std::unexpected(bytes.error());
   return to_base64(*bytes);
 }
 
-Reply read_text_file(const FacilityArgs& args, const fs::path& path) {
+Result read_text_file(const bridge::CommandArgs& args, const fs::path& path) {
   auto bytes = read_all(args, path);
   if (!bytes) return std::unexpected(bytes.error());
   // Invalid UTF-8 is replaced when the answer is serialised for the page.
   return Json(std::move(*bytes));
 }
 
-Reply read_text_file_lines(const FacilityArgs& args, const fs::path& path) {
+Result read_text_file_lines(const bridge::CommandArgs& args, const fs::path& path) {
   auto text = read_text_file(args, path);
   if (!text) return text;
   Json lines = Json::array();
@@ -112,7 +111,7 @@ Reply read_text_file_lines(const FacilityArgs& args, const fs::path& path) {
 
 // One file or one empty folder at a time: a page script must not be able to
 // wipe a folder tree, least of all the user's download folder.
-Reply remove(const FacilityArgs& args, const fs::path& path) {
+Result remove(const bridge::CommandArgs& args, const fs::path& path) {
   auto recursive = args.flag("recursive", false);
   if (!recursive) return std::unexpected(recursive.error());
   if (*recursive) return std::unexpected(args.call() + ": recursive removal is not allowed");
@@ -122,7 +121,7 @@ Reply remove(const FacilityArgs& args, const fs::path& path) {
   return nullptr;
 }
 
-Reply stat(const FacilityArgs& args, const fs::path& path) {
+Result stat(const bridge::CommandArgs& args, const fs::path& path) {
   std::error_code error;
   const auto status = fs::symlink_status(path, error);
   if (error) return std::unexpected(failed(args, error));
@@ -139,8 +138,8 @@ Reply stat(const FacilityArgs& args, const fs::path& path) {
               {"mtime", std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count()}};
 }
 
-Reply write_file(const FacilityArgs& args, const fs::path& path) {
-  auto data = args.string("data");
+Result write_file(const bridge::CommandArgs& args, const fs::path& path) {
+  auto data = args.required_string("data");
   if (!data) return std::unexpected(data.error());
   auto append = args.flag("append", false);
   if (!append) return std::unexpected(append.error());
@@ -152,12 +151,7 @@ Reply write_file(const FacilityArgs& args, const fs::path& path) {
   return nullptr;
 }
 
-struct Operation {
-  std::string_view name;
-  Handler handler;
-};
-
-constexpr Operation kOperations[] = {
+constexpr FsOperation kOperations[] = {
     {"exists", exists},
     {"mkdir", make_dir},
     {"create", create},
@@ -170,7 +164,7 @@ constexpr Operation kOperations[] = {
     {"write_file", write_file},
 };
 
-const Operation* find(std::string_view name) {
+const FsOperation* find(std::string_view name) {
   for (const auto& operation : kOperations)
     if (operation.name == name) return &operation;
   return nullptr;
@@ -178,18 +172,20 @@ const Operation* find(std::string_view name) {
 
 }  // namespace
 
-Reply call_fs(std::string_view operation, const Json& args, const FsScope& scope) {
+std::span<const FsOperation> fs_operations() { return kOperations; }
+
+Result call_fs(std::string_view operation, const Json& args, const FsScope& scope) {
   const std::string call = "fs|" + std::string(operation);
-  const Operation* found = find(operation);
+  const FsOperation* found = find(operation);
   if (found == nullptr) return std::unexpected(call + ": not supported");
-  FacilityArgs reader(call, args);
-  auto path = reader.string("path");
+  bridge::CommandArgs reader(call, args);
+  auto path = reader.required_string("path");
   if (!path) return std::unexpected(path.error());
   auto scoped = scope.check(*path);
   if (!scoped) return std::unexpected(call + ": " + scoped.error());
   if (operation == "remove" && scope.is_root(*scoped))
     return std::unexpected(call + ": a folder of the file-system scope itself is never removed: " + *path);
-  return found->handler(reader, *scoped);
+  return found->run(reader, *scoped);
 }
 
 }  // namespace vantix::shell::facilities

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "bridge/command_args.h"
 #include "library/library_index.h"
 #include "library/library_scan.h"
 #include "library/musical_key.h"
-#include "shell/facility_args.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -16,22 +16,23 @@ using library::LibraryIndex;
 constexpr std::int64_t kDefaultPageSize = 50;
 constexpr std::int64_t kMaxPageSize = 200;
 
-std::expected<LibraryIndex, std::string> open_index(const FacilityArgs& args, const std::filesystem::path& file) {
+std::expected<LibraryIndex, std::string> open_index(const bridge::CommandArgs& args,
+                                                    const std::filesystem::path& file) {
   auto index = LibraryIndex::open(file);
   if (!index) return std::unexpected(args.call() + " failed: " + index.error());
   return index;
 }
 
-std::expected<std::filesystem::path, std::string> scoped_folder(const FacilityArgs& args, const FsScope& scope) {
-  auto folder = args.string("folder");
+std::expected<std::filesystem::path, std::string> scoped_folder(const bridge::CommandArgs& args, const FsScope& scope) {
+  auto folder = args.required_string("folder");
   if (!folder) return std::unexpected(folder.error());
   auto resolved = scope.check(*folder);
   if (!resolved) return std::unexpected(args.call() + ": " + resolved.error());
   return resolved;
 }
 
-std::expected<std::int64_t, std::string> count(const FacilityArgs& args, std::string_view key, std::int64_t fallback,
-                                               std::int64_t most) {
+std::expected<std::int64_t, std::string> count(const bridge::CommandArgs& args, std::string_view key,
+                                               std::int64_t fallback, std::int64_t most) {
   auto value = args.optional_number(key);
   if (!value) return std::unexpected(value.error());
   if (!*value) return fallback;
@@ -62,7 +63,7 @@ Json track_json(const library::LibraryTrack& track) {
   };
 }
 
-Reply scan(const FacilityArgs& args, const FsScope& scope, const std::filesystem::path& index_file) {
+Result scan(const bridge::CommandArgs& args, const FsScope& scope, const std::filesystem::path& index_file) {
   auto folder = scoped_folder(args, scope);
   if (!folder) return std::unexpected(folder.error());
   auto index = open_index(args, index_file);
@@ -75,7 +76,7 @@ Reply scan(const FacilityArgs& args, const FsScope& scope, const std::filesystem
               {"renamed", report->renamed}, {"unchanged", report->unchanged}, {"skipped", std::move(skipped)}};
 }
 
-Reply scan_progress(const FacilityArgs& args, const std::filesystem::path& index_file) {
+Result scan_progress(const bridge::CommandArgs& args, const std::filesystem::path& index_file) {
   auto index = open_index(args, index_file);
   if (!index) return std::unexpected(index.error());
   auto progress = index->progress();
@@ -83,7 +84,7 @@ Reply scan_progress(const FacilityArgs& args, const std::filesystem::path& index
   return Json{{"done", progress->done}, {"total", progress->total}, {"running", progress->running}};
 }
 
-Reply search(const FacilityArgs& args, const FsScope& scope, const std::filesystem::path& index_file) {
+Result search(const bridge::CommandArgs& args, const FsScope& scope, const std::filesystem::path& index_file) {
   auto folder = scoped_folder(args, scope);
   if (!folder) return std::unexpected(folder.error());
   library::SearchQuery query;
@@ -118,14 +119,22 @@ Reply search(const FacilityArgs& args, const FsScope& scope, const std::filesyst
   return Json{{"items", std::move(items)}, {"total", page->total}};
 }
 
+constexpr LibraryOperation kOperations[] = {
+    {"scan", scan},
+    {"scan_progress", [](const bridge::CommandArgs& args, const FsScope&,
+                         const std::filesystem::path& index_file) { return scan_progress(args, index_file); }},
+    {"search", search},
+};
+
 }  // namespace
 
-Reply call_library(std::string_view operation, const Json& args, const FsScope& scope,
-                   const std::filesystem::path& index_file) {
-  FacilityArgs reader("library|" + std::string(operation), args);
-  if (operation == "scan") return scan(reader, scope, index_file);
-  if (operation == "scan_progress") return scan_progress(reader, index_file);
-  if (operation == "search") return search(reader, scope, index_file);
+std::span<const LibraryOperation> library_operations() { return kOperations; }
+
+Result call_library(std::string_view operation, const Json& args, const FsScope& scope,
+                    const std::filesystem::path& index_file) {
+  bridge::CommandArgs reader("library|" + std::string(operation), args);
+  for (const auto& entry : kOperations)
+    if (entry.name == operation) return entry.run(reader, scope, index_file);
   return std::unexpected(reader.call() + ": unknown operation");
 }
 

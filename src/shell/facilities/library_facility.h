@@ -1,12 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
+#include "bridge/command_args.h"
+#include "shell/facility_operation.h"
 #include "shell/fs_scope.h"
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
+
+using LibraryOperation = FacilityOperation<Result (*)(const bridge::CommandArgs& args, const FsScope& scope,
+                                                      const std::filesystem::path& index_file)>;
 
 // The offline library of the download folder, kept in `index_file` (in the
 // app's data folder, out of the page's reach):
@@ -16,7 +22,8 @@ namespace vantix::shell::facilities {
 // - search {folder, text?, bpmMin?, bpmMax?, key?, pack?, limit?, offset?}:
 //   a page {items, total} of the files indexed under `folder`.
 // Blocking: run it on a worker thread.
-Reply call_library(std::string_view operation, const Json& args, const FsScope& scope,
-                   const std::filesystem::path& index_file);
+std::span<const LibraryOperation> library_operations();
+Result call_library(std::string_view operation, const Json& args, const FsScope& scope,
+                    const std::filesystem::path& index_file);
 
 }  // namespace vantix::shell::facilities

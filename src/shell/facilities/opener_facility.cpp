@@ -3,13 +3,13 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "shell/facility_args.h"
+#include "bridge/command_args.h"
 
 namespace vantix::shell::facilities {
 
-Reply open_with_system(const Json& args) {
-  const FacilityArgs reader("opener|open", args);
-  auto path = reader.string("path");
+Result open_with_system(const Json& args) {
+  const bridge::CommandArgs reader("opener|open", args);
+  auto path = reader.required_string("path");
   if (!path) return std::unexpected(path.error());
   const QUrl url(QString::fromStdString(*path), QUrl::StrictMode);
   const auto scheme = url.scheme().toLower();

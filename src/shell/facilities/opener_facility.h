@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
 
 // Opens an http, https or mailto address (`path`) with the system's handler.
 // Anything else (files, custom schemes) is refused: the page hosts an outside
 // script, which must not start programs.
-Reply open_with_system(const Json& args);
+Result open_with_system(const Json& args);
 
 }  // namespace vantix::shell::facilities

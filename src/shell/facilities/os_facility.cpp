@@ -6,15 +6,20 @@
 #include "shell/platform/system_names.h"
 
 namespace vantix::shell::facilities {
+namespace {
 
-Reply call_os(std::string_view operation) {
-  if (operation == "arch") return platform::arch_name();
-  if (operation == "platform" || operation == "os_type") return platform::os_name();
-  if (operation == "family") return platform::os_family();
-  if (operation == "exe_extension") return platform::exe_extension();
-  if (operation == "version") return QSysInfo::productVersion().toStdString();
-  if (operation == "locale") return QLocale::system().bcp47Name().toStdString();
-  return std::unexpected("os|" + std::string(operation) + ": not supported by this shell");
-}
+constexpr OsOperation kOperations[] = {
+    {"arch", []() -> Result { return platform::arch_name(); }},
+    {"exe_extension", []() -> Result { return platform::exe_extension(); }},
+    {"family", []() -> Result { return platform::os_family(); }},
+    {"locale", []() -> Result { return QLocale::system().bcp47Name().toStdString(); }},
+    {"os_type", []() -> Result { return platform::os_name(); }},
+    {"platform", []() -> Result { return platform::os_name(); }},
+    {"version", []() -> Result { return QSysInfo::productVersion().toStdString(); }},
+};
+
+}  // namespace
+
+std::span<const OsOperation> os_operations() { return kOperations; }
 
 }  // namespace vantix::shell::facilities

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <string_view>
+#include <span>
 
-#include "shell/reply.h"
+#include "shell/facility_operation.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
 
+using OsOperation = FacilityOperation<Result (*)()>;
+
 // arch, exe_extension, family, locale, os_type, platform, version.
-Reply call_os(std::string_view operation);
+std::span<const OsOperation> os_operations();
 
 }  // namespace vantix::shell::facilities

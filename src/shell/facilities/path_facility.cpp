@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "shell/facility_args.h"
+#include "bridge/command_args.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -42,8 +42,8 @@ std::string text(const fs::path& path) {
   return out;
 }
 
-Reply resolve_directory(const FacilityArgs& args, const AppFolders& folders) {
-  auto name = args.string("directory");
+Result resolve_directory(const bridge::CommandArgs& args, const AppFolders& folders) {
+  auto name = args.required_string("directory");
   if (!name) return std::unexpected(name.error());
   auto path = args.optional_string("path");
   if (!path) return std::unexpected(path.error());
@@ -52,7 +52,7 @@ Reply resolve_directory(const FacilityArgs& args, const AppFolders& folders) {
   return text(path->has_value() ? *found / **path : *found);
 }
 
-Reply join_paths(const FacilityArgs& args, bool absolute) {
+Result join_paths(const bridge::CommandArgs& args, bool absolute) {
   auto parts = args.strings("paths");
   if (!parts) return std::unexpected(parts.error());
   fs::path joined = absolute ? fs::current_path() : fs::path();
@@ -60,44 +60,58 @@ Reply join_paths(const FacilityArgs& args, bool absolute) {
   return text(joined);
 }
 
-Reply on_path(const FacilityArgs& args, const std::function<Reply(const fs::path&)>& compute) {
-  auto path = args.string("path");
+Result on_path(const bridge::CommandArgs& args, const std::function<Result(const fs::path&)>& compute) {
+  auto path = args.required_string("path");
   if (!path) return std::unexpected(path.error());
   return compute(fs::path(*path));
 }
 
+constexpr PathOperation kOperations[] = {
+    {"resolve_directory", resolve_directory},
+    {"resolve", [](const bridge::CommandArgs& args, const AppFolders&) { return join_paths(args, true); }},
+    {"normalize", [](const bridge::CommandArgs& args,
+                     const AppFolders&) { return on_path(args, [](const fs::path& p) -> Result { return text(p); }); }},
+    {"join", [](const bridge::CommandArgs& args, const AppFolders&) { return join_paths(args, false); }},
+    {"dirname",
+     [](const bridge::CommandArgs& args, const AppFolders&) {
+       return on_path(args, [&](const fs::path& p) -> Result {
+         auto parent = fs::path(text(p)).parent_path();
+         if (parent.empty()) return std::unexpected(args.call() + ": path has no parent");
+         return parent.string();
+       });
+     }},
+    {"extname",
+     [](const bridge::CommandArgs& args, const AppFolders&) {
+       return on_path(args, [&](const fs::path& p) -> Result {
+         auto extension = p.extension().string();
+         if (extension.size() < 2) return std::unexpected(args.call() + ": path has no extension");
+         return extension.substr(1);
+       });
+     }},
+    {"basename",
+     [](const bridge::CommandArgs& args, const AppFolders&) -> Result {
+       auto ext = args.optional_string("ext");
+       if (!ext) return std::unexpected(ext.error());
+       return on_path(args, [&](const fs::path& p) -> Result {
+         auto name = fs::path(text(p)).filename().string();
+         if (*ext && name.size() > (*ext)->size() && name.ends_with(**ext)) name.resize(name.size() - (*ext)->size());
+         return name;
+       });
+     }},
+    {"is_absolute",
+     [](const bridge::CommandArgs& args, const AppFolders&) {
+       return on_path(args, [](const fs::path& p) -> Result { return p.is_absolute(); });
+     }},
+};
+
 }  // namespace
 
-Reply call_path(std::string_view operation, const Json& args, const AppFolders& folders) {
-  const FacilityArgs reader("path|" + std::string(operation), args);
-  if (operation == "resolve_directory") return resolve_directory(reader, folders);
-  if (operation == "resolve") return join_paths(reader, true);
-  if (operation == "join") return join_paths(reader, false);
-  if (operation == "normalize") return on_path(reader, [](const fs::path& p) -> Reply { return text(p); });
-  if (operation == "dirname") {
-    return on_path(reader, [&](const fs::path& p) -> Reply {
-      auto parent = fs::path(text(p)).parent_path();
-      if (parent.empty()) return std::unexpected(reader.call() + ": path has no parent");
-      return parent.string();
-    });
-  }
-  if (operation == "extname") {
-    return on_path(reader, [&](const fs::path& p) -> Reply {
-      auto extension = p.extension().string();
-      if (extension.size() < 2) return std::unexpected(reader.call() + ": path has no extension");
-      return extension.substr(1);
-    });
-  }
-  if (operation == "basename") {
-    auto ext = reader.optional_string("ext");
-    if (!ext) return std::unexpected(ext.error());
-    return on_path(reader, [&](const fs::path& p) -> Reply {
-      auto name = fs::path(text(p)).filename().string();
-      if (*ext && name.size() > (*ext)->size() && name.ends_with(**ext)) name.resize(name.size() - (*ext)->size());
-      return name;
-    });
-  }
-  if (operation == "is_absolute") return on_path(reader, [](const fs::path& p) -> Reply { return p.is_absolute(); });
+std::span<const PathOperation> path_operations() { return kOperations; }
+
+Result call_path(std::string_view operation, const Json& args, const AppFolders& folders) {
+  const bridge::CommandArgs reader("path|" + std::string(operation), args);
+  for (const auto& entry : kOperations)
+    if (entry.name == operation) return entry.run(reader, folders);
   return std::unexpected(reader.call() + ": not supported");
 }
 

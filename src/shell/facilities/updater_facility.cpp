@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "shell/facility_args.h"
+#include "bridge/command_args.h"
 #include "shell/facility_table.h"
 #include "shell/platform/system_names.h"
 #include "shell/platform/update_install.h"
@@ -23,18 +23,14 @@ UpdaterFacility::UpdaterFacility(const AppConfig& config, std::filesystem::path 
                                  const std::filesystem::path& app_data, QObject* parent)
     : QObject(parent), config_(config), executable_(std::move(executable)), user_copy_(app_data) {}
 
-QFuture<Reply> UpdaterFacility::call(std::string_view operation, const Json& args) {
-  const std::string call = "updater|" + std::string(operation);
-  if (operation == "check") return check();
-  if (operation == "download") return download(call, args);
-  if (operation == "install") return install(call);
-  if (operation == "download_and_install") {
-    return download(call, args).then(QtFuture::Launch::Async, [this, call](Reply downloaded) -> Reply {
-      if (!downloaded) return downloaded;
-      return install_now(call);
-    });
-  }
-  return answered(std::unexpected(call + ": not supported by this shell"));
+std::span<const UpdaterFacility::Operation> UpdaterFacility::operations() {
+  static constexpr Operation kOperations[] = {
+      {"check", &UpdaterFacility::check},
+      {"download", &UpdaterFacility::download},
+      {"install", &UpdaterFacility::install},
+      {"download_and_install", &UpdaterFacility::download_and_install},
+  };
+  return kOperations;
 }
 
 QFuture<Fetched> UpdaterFacility::get(const std::string& call, const QString& url) {
@@ -62,12 +58,11 @@ QFuture<Fetched> UpdaterFacility::get(const std::string& call, const QString& ur
   return future;
 }
 
-QFuture<Reply> UpdaterFacility::check() {
-  const std::string call = "updater|check";
+QFuture<Result> UpdaterFacility::check(const std::string& call, const Json&) {
   if (config_.api_origin.empty()) return answered(std::unexpected(call + ": no update endpoint configured"));
   const auto url =
       updater::fill_endpoint(config_.updater_endpoint(), platform::update_target(), platform::arch_name(), kAppVersion);
-  return get(call, QString::fromStdString(url)).then(this, [this, call](Fetched fetched) -> Reply {
+  return get(call, QString::fromStdString(url)).then(this, [this, call](Fetched fetched) -> Result {
     if (!fetched) return std::unexpected(fetched.error());
     if (!*fetched) return nullptr;
     auto manifest = updater::parse_manifest(std::string_view((*fetched)->constData(), (*fetched)->size()));
@@ -84,8 +79,8 @@ QFuture<Reply> UpdaterFacility::check() {
   });
 }
 
-QFuture<Reply> UpdaterFacility::download(const std::string& call, const Json& args) {
-  auto version = FacilityArgs(call, args).optional_string("version");
+QFuture<Result> UpdaterFacility::download(const std::string& call, const Json& args) {
+  auto version = bridge::CommandArgs(call, args).optional_string("version");
   if (!version) return answered(std::unexpected(version.error()));
   std::optional<updater::UpdateManifest> release;
   {
@@ -96,7 +91,7 @@ QFuture<Reply> UpdaterFacility::download(const std::string& call, const Json& ar
   if (*version && **version != release->version)
     return answered(std::unexpected(call + ": version " + **version + " is not the update found by the check"));
   return get(call, QString::fromStdString(release->url))
-      .then(QtFuture::Launch::Async, [this, call, release](Fetched fetched) -> Reply {
+      .then(QtFuture::Launch::Async, [this, call, release](Fetched fetched) -> Result {
         if (!fetched) return std::unexpected(fetched.error());
         if (!*fetched) return std::unexpected(call + " failed: the update address answered with no content");
         const auto& bytes = **fetched;
@@ -113,11 +108,18 @@ QFuture<Reply> UpdaterFacility::download(const std::string& call, const Json& ar
       });
 }
 
-QFuture<Reply> UpdaterFacility::install(const std::string& call) {
+QFuture<Result> UpdaterFacility::install(const std::string& call, const Json&) {
   return on_worker([this, call] { return install_now(call); });
 }
 
-Reply UpdaterFacility::install_now(const std::string& call) {
+QFuture<Result> UpdaterFacility::download_and_install(const std::string& call, const Json& args) {
+  return download(call, args).then(QtFuture::Launch::Async, [this, call](Result downloaded) -> Result {
+    if (!downloaded) return downloaded;
+    return install_now(call);
+  });
+}
+
+Result UpdaterFacility::install_now(const std::string& call) {
   std::scoped_lock lock(mutex_);
   if (!package_ || !release_) return std::unexpected(call + ": no verified update was downloaded");
   const auto destination = platform::may_replace(executable_) ? executable_ : user_copy_.executable;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "shell/app_config.h"
-#include "shell/reply.h"
+#include "shell/facility_operation.h"
+#include "shell/result.h"
 #include "shell/updater/update_manifest.h"
 #include "shell/updater/user_copy.h"
 
@@ -33,13 +35,16 @@ class UpdaterFacility final : public QObject {
   UpdaterFacility(const AppConfig& config, std::filesystem::path executable, const std::filesystem::path& app_data,
                   QObject* parent = nullptr);
 
-  QFuture<Reply> call(std::string_view operation, const Json& args);
+  using Operation = FacilityOperation<QFuture<Result> (UpdaterFacility::*)(const std::string& call, const Json& args)>;
+  // Each takes its call's full name ("updater|check") for its error texts.
+  static std::span<const Operation> operations();
 
  private:
-  QFuture<Reply> check();
-  QFuture<Reply> download(const std::string& call, const Json& args);
-  QFuture<Reply> install(const std::string& call);
-  Reply install_now(const std::string& call);
+  QFuture<Result> check(const std::string& call, const Json& args);
+  QFuture<Result> download(const std::string& call, const Json& args);
+  QFuture<Result> install(const std::string& call, const Json& args);
+  QFuture<Result> download_and_install(const std::string& call, const Json& args);
+  Result install_now(const std::string& call);
   // The body of a GET, or an error text starting with `call`; 204 gives null.
   QFuture<std::expected<std::optional<QByteArray>, std::string>> get(const std::string& call, const QString& url);
 

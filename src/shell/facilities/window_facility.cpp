@@ -28,51 +28,61 @@ Json monitor(const QScreen* screen) {
               {"scaleFactor", ratio}};
 }
 
+qreal ratio(const MainWindow& window) { return window.devicePixelRatioF(); }
+
+Result always(MainWindow&) { return true; }
+
+constexpr WindowOperation kWindowOperations[] = {
+    {"get_all_windows", [](MainWindow&) -> Result { return Json::array({std::string(kMainWindowLabel)}); }},
+    {"available_monitors",
+     [](MainWindow&) -> Result {
+       Json all = Json::array();
+       for (const auto* screen : QGuiApplication::screens()) all.push_back(monitor(screen));
+       return all;
+     }},
+    {"current_monitor", [](MainWindow& w) -> Result { return monitor(w.screen()); }},
+    {"primary_monitor", [](MainWindow&) -> Result { return monitor(QGuiApplication::primaryScreen()); }},
+    {"cursor_position", [](MainWindow& w) -> Result { return position(QCursor::pos(), ratio(w)); }},
+    {"inner_position", [](MainWindow& w) -> Result { return position(w.geometry().topLeft(), ratio(w)); }},
+    {"outer_position", [](MainWindow& w) -> Result { return position(w.frameGeometry().topLeft(), ratio(w)); }},
+    {"inner_size", [](MainWindow& w) -> Result { return size(w.geometry().size(), ratio(w)); }},
+    {"outer_size", [](MainWindow& w) -> Result { return size(w.frameGeometry().size(), ratio(w)); }},
+    {"scale_factor", [](MainWindow& w) -> Result { return ratio(w); }},
+    {"theme", [](MainWindow&) -> Result { return "dark"; }},
+    {"title", [](MainWindow& w) -> Result { return w.windowTitle().toStdString(); }},
+    {"is_fullscreen", [](MainWindow& w) -> Result { return w.isFullScreen(); }},
+    {"is_minimized", [](MainWindow& w) -> Result { return w.isMinimized(); }},
+    {"is_maximized", [](MainWindow& w) -> Result { return w.isMaximized(); }},
+    {"is_focused", [](MainWindow& w) -> Result { return w.isActiveWindow(); }},
+    {"is_decorated", always},
+    {"is_resizable", always},
+    {"is_maximizable", always},
+    {"is_minimizable", always},
+    {"is_closable", always},
+    {"is_visible", [](MainWindow& w) -> Result { return w.isVisible(); }},
+    {"is_enabled", [](MainWindow& w) -> Result { return w.isEnabled(); }},
+    {"is_always_on_top", [](MainWindow&) -> Result { return false; }},
+    {"internal_toggle_maximize",
+     [](MainWindow& w) -> Result {
+       w.isMaximized() ? w.showNormal() : w.showMaximized();
+       return nullptr;
+     }},
+};
+
+constexpr WindowOperation kWebviewOperations[] = {
+    {"get_all_webviews",
+     [](MainWindow&) -> Result {
+       const std::string label(kMainWindowLabel);
+       return Json::array({Json{{"label", label}, {"windowLabel", label}}});
+     }},
+    {"webview_position", [](MainWindow& w) -> Result { return position(w.view()->mapTo(&w, QPoint(0, 0)), ratio(w)); }},
+    {"webview_size", [](MainWindow& w) -> Result { return size(w.view()->size(), ratio(w)); }},
+};
+
 }  // namespace
 
-Reply call_window(std::string_view operation, MainWindow& window) {
-  const qreal ratio = window.devicePixelRatioF();
-  const std::string label(kMainWindowLabel);
-  if (operation == "get_all_windows") return Json::array({label});
-  if (operation == "outer_position") return position(window.frameGeometry().topLeft(), ratio);
-  if (operation == "inner_position") return position(window.geometry().topLeft(), ratio);
-  if (operation == "outer_size") return size(window.frameGeometry().size(), ratio);
-  if (operation == "inner_size") return size(window.geometry().size(), ratio);
-  if (operation == "scale_factor") return ratio;
-  if (operation == "is_maximized") return window.isMaximized();
-  if (operation == "is_minimized") return window.isMinimized();
-  if (operation == "is_fullscreen") return window.isFullScreen();
-  if (operation == "is_focused") return window.isActiveWindow();
-  if (operation == "is_visible") return window.isVisible();
-  if (operation == "is_enabled") return window.isEnabled();
-  if (operation == "is_decorated" || operation == "is_resizable" || operation == "is_maximizable" ||
-      operation == "is_minimizable" || operation == "is_closable")
-    return true;
-  if (operation == "is_always_on_top") return false;
-  if (operation == "title") return window.windowTitle().toStdString();
-  if (operation == "theme") return "dark";
-  if (operation == "current_monitor") return monitor(window.screen());
-  if (operation == "primary_monitor") return monitor(QGuiApplication::primaryScreen());
-  if (operation == "available_monitors") {
-    Json all = Json::array();
-    for (const auto* screen : QGuiApplication::screens()) all.push_back(monitor(screen));
-    return all;
-  }
-  if (operation == "cursor_position") return position(QCursor::pos(), ratio);
-  if (operation == "internal_toggle_maximize") {
-    window.isMaximized() ? window.showNormal() : window.showMaximized();
-    return nullptr;
-  }
-  return std::unexpected("window|" + std::string(operation) + ": not supported by this shell");
-}
+std::span<const WindowOperation> window_operations() { return kWindowOperations; }
 
-Reply call_webview(std::string_view operation, MainWindow& window) {
-  const qreal ratio = window.devicePixelRatioF();
-  const std::string label(kMainWindowLabel);
-  if (operation == "get_all_webviews") return Json::array({Json{{"label", label}, {"windowLabel", label}}});
-  if (operation == "webview_position") return position(window.view()->mapTo(&window, QPoint(0, 0)), ratio);
-  if (operation == "webview_size") return size(window.view()->size(), ratio);
-  return std::unexpected("webview|" + std::string(operation) + ": not supported by this shell");
-}
+std::span<const WindowOperation> webview_operations() { return kWebviewOperations; }
 
 }  // namespace vantix::shell::facilities

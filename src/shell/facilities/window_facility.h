@@ -1,15 +1,18 @@
 #pragma once
 
-#include <string_view>
+#include <span>
 
+#include "shell/facility_operation.h"
 #include "shell/main_window.h"
-#include "shell/reply.h"
+#include "shell/result.h"
 
 namespace vantix::shell::facilities {
 
+using WindowOperation = FacilityOperation<Result (*)(MainWindow& window)>;
+
 // The read-only window and web-view queries (positions and sizes in physical
 // pixels) and the title-bar maximise toggle. Main thread only.
-Reply call_window(std::string_view operation, MainWindow& window);
-Reply call_webview(std::string_view operation, MainWindow& window);
+std::span<const WindowOperation> window_operations();
+std::span<const WindowOperation> webview_operations();
 
 }  // namespace vantix::shell::facilities

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace vantix::shell {
+namespace vantix::bridge {
 
 using Json = nlohmann::json;
 // What the page's promise resolves with, or the one text it rejects with.
-using Reply = std::expected<Json, std::string>;
+using Result = std::expected<Json, std::string>;
 
-}  // namespace vantix::shell
+}  // namespace vantix::bridge
