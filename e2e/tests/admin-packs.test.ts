@@ -118,4 +118,26 @@ describe('administrators: packs', () => {
     // Dealt in turn: one to each recipient.
     expect(new Set(moved.map((p) => owners.get(p.id)))).toEqual(new Set([moderator.id, plain.id]))
   })
+  it('gives a pack to another author through the picker, and only once a user is picked', async () => {
+    const moderator = await user('moderator')
+    await page.goto(`${web.service.origin}/admin/packs`)
+    const card = page.getByTestId('admin-pack-card').first()
+    const title = (await card.getByTestId('pack-title').textContent())!
+    await card.getByTestId('pack-author').click()
+    const picker = page.getByTestId('author-picker')
+    await picker.getByPlaceholder('Поиск по имени или email...').fill('nobody-here')
+    await picker.getByText('Никого не найдено').waitFor()
+    await picker.getByPlaceholder('Поиск по имени или email...').fill('moderator@')
+    expect(await picker.getByTestId('author-save').isDisabled()).toBe(true)
+    await picker.getByTestId('user-result').filter({ hasText: 'moderator@vantix.local' }).click()
+    expect(await picker.getByTestId('picked-user').textContent()).toContain('moderator — moderator@vantix.local')
+    await picker.getByTestId('author-save').click()
+    await toastWith(page, 'Автор пака обновлён').waitFor()
+    await picker.waitFor({ state: 'detached' })
+    const pack = (await allPacks()).find((p) => p.title === title)!
+    expect(pack.created_by).toBe(moderator.id)
+    await page.reload()
+    const moved = page.getByTestId('admin-pack-card').filter({ hasText: title })
+    expect(await moved.getByTestId('pack-owner').textContent()).toBe('владелец: moderator')
+  })
 })
