@@ -1,11 +1,13 @@
 // Search latency of the reference service over loopback HTTP: 20 typical
 // queries on the demo catalogue, then on a generated catalogue of 100,000
-// samples. The reference is a trivial request (one tag) measured in the same run.
+// samples (or as many as the first argument says). The reference is a trivial
+// request (one tag) measured in the same run.
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -92,7 +94,6 @@ void grow_catalogue(db::Database& db, int target) {
   const char* keys[] = {"C", "Cm", "D", "Dm", "E", "Em", "F", "F#m", "G", "Gm", "A", "Am", "A#", "Bm"};
   const char* words[] = {"Dark",  "Warm",  "Deep",  "Bass", "Kick",  "Pad",     "Pluck",  "Lo",     "Trap", "House",
                          "Snare", "Synth", "Chord", "Vox",  "Riser", "Texture", "Groove", "Melody", "Hat",  "Tom"};
-  std::lock_guard lock(db.mutex());
   db::Transaction transaction(db);
   const auto now = iso8601(std::time(nullptr));
   std::optional<std::int64_t> pack_seq;
@@ -122,7 +123,8 @@ void grow_catalogue(db::Database& db, int target) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int generated = argc > 1 ? std::max(300, std::atoi(argv[1])) : kGeneratedSamples;
   const auto folder = std::filesystem::temp_directory_path() / ("vantix-search-bench-" + std::to_string(getpid()));
   Options options;
   options.port = 0;
@@ -140,10 +142,11 @@ int main() {
   std::printf("Search latency, %d rounds of 20 queries over loopback HTTP (page of 20 with suggested tags)\n", kRounds);
   report("demo catalogue (300)", client, queries);
   const auto started = std::chrono::steady_clock::now();
-  grow_catalogue((*app)->database(), kGeneratedSamples);
-  std::printf("(generated %d samples in %.1f s)\n", kGeneratedSamples,
+  grow_catalogue((*app)->database(), generated);
+  std::printf("(generated %d samples in %.1f s)\n", generated,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-  report("generated catalogue (100000)", client, queries);
+  const auto name = "generated catalogue (" + std::to_string(generated) + ")";
+  report(name.c_str(), client, queries);
 
   (*app)->stop();
   server.join();

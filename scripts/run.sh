@@ -10,7 +10,9 @@ port=${VANTIX_PORT:-8400}
 data_dir=${VANTIX_DATA_DIR:-$build_dir/demo-data}
 origin="http://127.0.0.1:$port"
 
-"$build_dir/bin/vantix-service" --host 127.0.0.1 --port "$port" --data "$data_dir" --web-root "$build_dir/ui-dist" &
+# --telegram-simulation: the demo signs in through Telegram on the service's own stand-in page.
+"$build_dir/bin/vantix-service" --host 127.0.0.1 --port "$port" --data "$data_dir" --web-root "$build_dir/ui-dist" \
+  --telegram-simulation &
 service_pid=$!
 trap 'kill $service_pid 2>/dev/null' EXIT
 for _ in $(seq 100); do curl -fs "$origin/" >/dev/null && break; sleep 0.1; done

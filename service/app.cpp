@@ -14,14 +14,19 @@ namespace vantix::service {
 namespace {
 constexpr char kDatabaseFile[] = "vantix.db";
 constexpr char kStorageFolder[] = "storage";
-constexpr std::size_t kMaxRequestBytes = 64 * 1024 * 1024;
+// A kept-alive connection holds its thread between requests, so the pool is
+// wider than the cores; each thread has its own database connection.
+constexpr std::size_t kWorkerThreads = 64;
 }  // namespace
 
 App::App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir)
     : options_(std::move(options)),
       db_(std::move(db)),
       signer_(signer),
-      ctx_{*db_, signer_, options_, std::move(storage_dir)} {}
+      sign_in_limiter_(options_.sign_in_attempts_per_address, options_.sign_in_attempts_per_account,
+                       options_.sign_in_window_seconds),
+      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_},
+      server_(routes::body_limit) {}
 
 std::expected<std::unique_ptr<App>, std::string> App::create(const Options& options) {
   if (sodium_init() < 0) return std::unexpected("libsodium cannot start");
@@ -51,7 +56,7 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const Options& opti
   auto app = std::unique_ptr<App>(new App(options, std::move(*db), *signer, storage_dir.string()));
   app->worker_ = std::move(*worker);
   app->daily_stats_ = std::move(*daily_stats);
-  app->server_.set_payload_max_length(kMaxRequestBytes);
+  app->server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   routes::register_routes(app->server_, app->ctx_);
   http::install_cors(app->server_, app->options_.allowed_origins);
   if (!options.web_root.empty() && !mount_web_root(app->server_, options.web_root)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "service/db/database.h"
+#include "service/http/bounded_server.h"
 #include "service/http/context.h"
 #include "service/options.h"
 #include "service/processing/worker.h"
@@ -35,8 +36,9 @@ class App final {
   Options options_;
   std::unique_ptr<db::Database> db_;
   security::Signer signer_;
+  security::SignInLimiter sign_in_limiter_;
   http::Context ctx_;
-  httplib::Server server_;
+  http::BoundedServer server_;
   int port_ = 0;
   // Declared last: stopped first, before the database they share a file with.
   std::unique_ptr<processing::Worker> worker_;

@@ -11,6 +11,8 @@ bool parse_int(const std::string& value, int min, int max, int& out) {
   return ec == std::errc() && end == value.data() + value.size() && out >= min && out <= max;
 }
 
+bool is_loopback(const std::string& host) { return host == "localhost" || host == "::1" || host.starts_with("127."); }
+
 }  // namespace
 
 std::expected<Options, std::string> parse_options(int argc, char** argv) {
@@ -18,6 +20,10 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
   bool origins_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
+    if (flag == "--telegram-simulation") {
+      options.telegram_simulation = true;
+      continue;
+    }
     if (i + 1 >= argc) return std::unexpected("missing value for " + std::string(flag));
     const std::string value = argv[++i];
     if (flag == "--host") {
@@ -45,6 +51,9 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
     } else {
       return std::unexpected("unknown option: " + std::string(flag));
     }
+  }
+  if (options.telegram_simulation && !is_loopback(options.host)) {
+    return std::unexpected("--telegram-simulation needs a loopback --host");
   }
   if (options.update_package.empty() != options.update_version.empty()) {
     return std::unexpected("--update-package and --update-version go together");

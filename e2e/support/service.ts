@@ -18,7 +18,19 @@ export async function startService(options: ServiceOptions = {}): Promise<Servic
   const dataDir = tempDir('data')
   const proc = start(
     path.join(binDir, 'vantix-service'),
-    ['--host', '127.0.0.1', '--port', String(port), '--data', dataDir, '--web-root', webRoot, ...(options.args ?? [])],
+    [
+      '--host',
+      '127.0.0.1',
+      '--port',
+      String(port),
+      '--data',
+      dataDir,
+      '--web-root',
+      webRoot,
+      // The tests sign in through Telegram on the service's stand-in page.
+      '--telegram-simulation',
+      ...(options.args ?? []),
+    ],
     { ...process.env, ...options.env },
   )
   const origin = `http://127.0.0.1:${port}`

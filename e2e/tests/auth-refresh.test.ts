@@ -64,6 +64,64 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     await page.close()
   })
 
+  it('keeps the user signed in when the refresh meets an outage', async () => {
+    const page = await browser.newPage()
+    page.setDefaultTimeout(actionTimeout)
+    await signInThroughForm(page, service.origin, 'user@vantix.local')
+    const refreshToken = await page.evaluate(() => localStorage.getItem('refresh_token'))
+    const accessToken = await tokenExpired(page)
+    let refused = 0
+    await page.route('**/api/v1/auth/refresh', (route) => {
+      refused += 1
+      return route.fulfill({ status: 503, contentType: 'application/json', body: '{"detail":"Service unavailable"}' })
+    })
+    await page.reload()
+    await waitFor('the refresh to meet the outage', async () => (refused > 0 ? true : undefined))
+    await page.waitForLoadState('networkidle')
+
+    expect(new URL(page.url()).pathname).toBe('/')
+    const keys = await page.evaluate(() => [localStorage.getItem('access_token'), localStorage.getItem('refresh_token')])
+    expect(keys).toEqual([accessToken, refreshToken])
+    await page.close()
+  })
+
+  it('renews once for two tabs that meet the expiry together, and both stay signed in', async () => {
+    const context = await browser.newContext()
+    const first = await context.newPage()
+    first.setDefaultTimeout(actionTimeout)
+    await signInThroughForm(first, service.origin, 'moderator@vantix.local')
+    const second = await context.newPage()
+    second.setDefaultTimeout(actionTimeout)
+    await second.goto(`${service.origin}/`)
+    await second.waitForSelector('[data-testid="nav-user"]')
+    const before = await tokenExpired(first)
+
+    const refreshes: string[] = []
+    context.on('request', (r) => r.url().endsWith('/api/v1/auth/refresh') && refreshes.push(r.url()))
+    await Promise.all([first.reload(), second.reload()])
+    for (const page of [first, second]) {
+      await waitFor('the renewed token', async () =>
+        (await page.evaluate(() => localStorage.getItem('access_token'))) !== before ? true : undefined,
+      )
+      await page.waitForLoadState('networkidle')
+    }
+
+    for (const page of [first, second]) {
+      expect(new URL(page.url()).pathname).toBe('/')
+      expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('moderator@vantix.local')
+    }
+    // One tab renewed and the other took its result: spending the same token twice would have ended the sign-in.
+    expect(refreshes).toHaveLength(1)
+    const pair = await first.evaluate(() => localStorage.getItem('refresh_token'))
+    const renewed = await fetch(`${service.origin}/api/v1/auth/refresh`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ refresh_token: pair }),
+    })
+    expect(renewed.status).toBe(200)
+    await context.close()
+  })
+
   it('sends the window to the sign-in page when the refresh token is refused', async () => {
     const page = await browser.newPage()
     page.setDefaultTimeout(actionTimeout)

@@ -1,5 +1,6 @@
 #include "service/db/database.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace vantix::service::db {
@@ -81,42 +82,14 @@ std::string Query::blob(int column) const {
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
-std::expected<std::unique_ptr<Database>, std::string> Database::open(const std::string& path) {
-  sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-    sqlite3_close(handle);
-    return std::unexpected("cannot open database " + path + ": " + error);
-  }
-  auto db = std::unique_ptr<Database>(new Database(handle));
-  for (const char* pragma :
-       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON", "PRAGMA busy_timeout=5000"}) {
-    if (auto ok = db->exec(pragma); !ok) return std::unexpected(ok.error());
-  }
-  return db;
-}
+namespace {
 
-Database::~Database() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  sqlite3_close(handle_);
-}
+constexpr const char* kConnectionPragmas[] = {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
+                                              "PRAGMA busy_timeout=5000"};
 
-Query Database::query(const char* sql) {
-  auto it = statements_.find(sql);
-  if (it == statements_.end()) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(handle_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-      throw std::logic_error(std::string("cannot prepare SQL: ") + sqlite3_errmsg(handle_) + " in " + sql);
-    }
-    it = statements_.emplace(sql, stmt).first;
-  }
-  return Query(it->second);
-}
-
-std::expected<void, std::string> Database::exec(const char* sql) {
+std::expected<void, std::string> exec_on(sqlite3* handle, const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+  if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     std::string error = message ? message : "unknown error";
     sqlite3_free(message);
     return std::unexpected(error);
@@ -124,7 +97,79 @@ std::expected<void, std::string> Database::exec(const char* sql) {
   return {};
 }
 
-std::int64_t Database::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
+std::atomic<std::uint64_t> next_serial{1};
+
+// This thread's connection per database. Keyed by serial, not address: a
+// later database may reuse a freed one's address.
+thread_local std::unordered_map<std::uint64_t, void*> this_threads_connections;
+
+}  // namespace
+
+struct Database::Connection {
+  sqlite3* handle = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+  }
+};
+
+Database::Database(std::string path) : path_(std::move(path)), serial_(next_serial++) {}
+
+Database::~Database() = default;
+
+std::expected<std::unique_ptr<Database>, std::string> Database::open(const std::string& path) {
+  auto db = std::unique_ptr<Database>(new Database(path));
+  auto first = db->open_connection();
+  if (!first) return std::unexpected(first.error());
+  // The journal mode is stored in the file, so one connection sets it for all.
+  if (auto ok = exec_on((*first)->handle, "PRAGMA journal_mode=WAL"); !ok) return std::unexpected(ok.error());
+  return db;
+}
+
+std::expected<Database::Connection*, std::string> Database::open_connection() {
+  auto connection = std::make_unique<Connection>();
+  const int rc = sqlite3_open_v2(path_.c_str(), &connection->handle,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    return std::unexpected("cannot open database " + path_ + ": " +
+                           (connection->handle ? sqlite3_errmsg(connection->handle) : sqlite3_errstr(rc)));
+  }
+  for (const char* pragma : kConnectionPragmas) {
+    if (auto ok = exec_on(connection->handle, pragma); !ok) return std::unexpected(ok.error());
+  }
+  std::lock_guard lock(connections_mutex_);
+  this_threads_connections[serial_] = connection.get();
+  connections_.push_back(std::move(connection));
+  return connections_.back().get();
+}
+
+Database::Connection& Database::connection() {
+  if (const auto it = this_threads_connections.find(serial_); it != this_threads_connections.end()) {
+    return *static_cast<Connection*>(it->second);
+  }
+  auto opened = open_connection();
+  if (!opened) throw std::runtime_error(opened.error());
+  return **opened;
+}
+
+Query Database::query(const char* sql) {
+  auto& c = connection();
+  auto it = c.statements.find(sql);
+  if (it == c.statements.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(c.handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      throw std::logic_error(std::string("cannot prepare SQL: ") + sqlite3_errmsg(c.handle) + " in " + sql);
+    }
+    it = c.statements.emplace(sql, stmt).first;
+  }
+  return Query(it->second);
+}
+
+std::expected<void, std::string> Database::exec(const char* sql) { return exec_on(connection().handle, sql); }
+
+std::int64_t Database::last_insert_rowid() { return sqlite3_last_insert_rowid(connection().handle); }
 
 Transaction::Transaction(Database& db) : db_(db) { (void)db_.exec("BEGIN IMMEDIATE"); }
 

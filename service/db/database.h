@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vantix::service::db {
 
@@ -39,6 +40,8 @@ class Query final {
   bool step();
   // Runs a statement that returns no rows.
   std::expected<void, std::string> run();
+  // Rows changed by the statement just run.
+  int changes() const { return sqlite3_changes(sqlite3_db_handle(stmt_)); }
 
   bool is_null(int column) const;
   std::int64_t integer(int column) const;
@@ -56,6 +59,9 @@ class Query final {
   std::string error_;
 };
 
+// One database file shared by many threads. Each thread talks to it through
+// a connection of its own (WAL lets readers run beside the one writer), so no
+// request waits for a lock held by another request's work.
 class Database final {
  public:
   static std::expected<std::unique_ptr<Database>, std::string> open(const std::string& path);
@@ -66,16 +72,20 @@ class Database final {
   // Statements are prepared once per SQL text and kept for the connection's life.
   Query query(const char* sql);
   std::expected<void, std::string> exec(const char* sql);
-  std::int64_t last_insert_rowid() const;
-  // Every request holds this while it talks to the database.
-  std::mutex& mutex() { return mutex_; }
+  // Of this thread's connection.
+  std::int64_t last_insert_rowid();
 
  private:
-  explicit Database(sqlite3* handle) : handle_(handle) {}
+  struct Connection;
+  explicit Database(std::string path);
+  std::expected<Connection*, std::string> open_connection();
+  // This thread's connection, opened on first use.
+  Connection& connection();
 
-  sqlite3* handle_;
-  std::unordered_map<const char*, sqlite3_stmt*> statements_;
-  std::mutex mutex_;
+  std::string path_;
+  std::uint64_t serial_;
+  std::mutex connections_mutex_;  // guards connections_ only, held while one is opened
+  std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back unless commit() was called.

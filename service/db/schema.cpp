@@ -15,12 +15,18 @@ CREATE TABLE IF NOT EXISTS users (
   created_at TEXT NOT NULL
 );
 
+-- Each sign-in starts a family; a refresh spends its token and adds the next
+-- one. Spent tokens stay until they expire, so that a reuse (a stolen token
+-- played back) is seen and ends the whole family.
 CREATE TABLE IF NOT EXISTS refresh_tokens (
   token_hash TEXT PRIMARY KEY,
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  family TEXT NOT NULL,
+  spent INTEGER NOT NULL DEFAULT 0,
   expires_at INTEGER NOT NULL
 );
-CREATE INDEX IF NOT EXISTS refresh_tokens_user ON refresh_tokens(user_id);
+CREATE INDEX IF NOT EXISTS refresh_tokens_user ON refresh_tokens(user_id, expires_at);
+CREATE INDEX IF NOT EXISTS refresh_tokens_family ON refresh_tokens(family);
 
 CREATE TABLE IF NOT EXISTS telegram_accounts (
   id TEXT PRIMARY KEY,
@@ -39,6 +45,14 @@ CREATE TABLE IF NOT EXISTS telegram_subscriptions (
   account_id TEXT NOT NULL REFERENCES telegram_accounts(id) ON DELETE CASCADE,
   PRIMARY KEY (channel, account_id)
 ) WITHOUT ROWID;
+
+-- One-time proof, handed out by a finished attempt, that its person chose this
+-- unlinked Telegram account; sign-up takes it instead of a bare account id.
+CREATE TABLE IF NOT EXISTS telegram_signup_tickets (
+  ticket_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES telegram_accounts(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
 
 -- A sign-in or link attempt; user_id is set when a signed-in user links.
 CREATE TABLE IF NOT EXISTS telegram_auth_attempts (
@@ -222,10 +236,18 @@ CREATE TABLE IF NOT EXISTS bot_posts (
 )sql";
 
 constexpr char kCountPacks[] = "SELECT count(*) FROM packs";
+constexpr char kProbeRefreshFamilies[] = "SELECT family FROM refresh_tokens LIMIT 0";
 
 }  // namespace
 
-std::expected<void, std::string> create_schema(Database& db) { return db.exec(kSchema); }
+std::expected<void, std::string> create_schema(Database& db) {
+  // Refresh tokens of older data folders have no family: they are dropped, and
+  // their users sign in again.
+  if (!db.exec(kProbeRefreshFamilies)) {
+    if (auto ok = db.exec("DROP TABLE IF EXISTS refresh_tokens"); !ok) return ok;
+  }
+  return db.exec(kSchema);
+}
 
 bool catalogue_is_empty(Database& db) {
   auto q = db.query(kCountPacks);

@@ -25,8 +25,38 @@ constexpr char kFindAttempt[] =
     "WHERE session_token = :session_token";
 constexpr char kResolveAttempt[] =
     "UPDATE telegram_auth_attempts SET status = :status, account_id = :account_id WHERE session_token = :session_token";
+constexpr char kInsertTicket[] =
+    "INSERT INTO telegram_signup_tickets (ticket_hash, account_id, expires_at) "
+    "VALUES (:ticket_hash, :account_id, :expires_at)";
+constexpr char kTakeTicket[] =
+    "DELETE FROM telegram_signup_tickets WHERE ticket_hash = :ticket_hash RETURNING account_id, expires_at";
+constexpr char kForgetExpiredTickets[] = "DELETE FROM telegram_signup_tickets WHERE expires_at <= :now";
 
 }  // namespace
+
+std::expected<void, std::string> insert_signup_ticket(Database& db, const std::string& ticket_hash,
+                                                      const std::string& account_id, std::int64_t expires_at) {
+  auto q = db.query(kInsertTicket);
+  q.bind(":ticket_hash", ticket_hash).bind(":account_id", account_id).bind(":expires_at", expires_at);
+  return q.run();
+}
+
+std::optional<std::string> take_signup_ticket(Database& db, const std::string& ticket_hash, std::int64_t now) {
+  {
+    auto forget = db.query(kForgetExpiredTickets);
+    forget.bind(":now", now);
+    (void)forget.run();
+  }
+  auto q = db.query(kTakeTicket);
+  q.bind(":ticket_hash", ticket_hash);
+  if (!q.step()) return std::nullopt;
+  std::string account_id = q.text(0);
+  const bool live = q.integer(1) > now;
+  while (q.step()) {
+  }
+  if (!live) return std::nullopt;
+  return account_id;
+}
 
 std::expected<void, std::string> insert_channel(Database& db, const std::string& handle, bool bot_is_admin) {
   auto q = db.query(kInsertChannel);

@@ -37,6 +37,11 @@ std::vector<TelegramAccountRow> list_accounts(Database& db);
 // Gives the account to the user, taking any other account from them first.
 std::expected<void, std::string> link_account(Database& db, const std::string& account_id, const std::string& user_id);
 
+std::expected<void, std::string> insert_signup_ticket(Database& db, const std::string& ticket_hash,
+                                                      const std::string& account_id, std::int64_t expires_at);
+// The account of a live ticket, which is used up.
+std::optional<std::string> take_signup_ticket(Database& db, const std::string& ticket_hash, std::int64_t now);
+
 std::expected<void, std::string> insert_attempt(Database& db, const TelegramAttemptRow& attempt);
 std::optional<TelegramAttemptRow> find_attempt(Database& db, const std::string& session_token);
 std::expected<void, std::string> delete_attempt(Database& db, const std::string& session_token);

@@ -22,9 +22,13 @@ constexpr char kUpdateRole[] = "UPDATE users SET role = :role WHERE id = :id";
 constexpr char kUpdateActive[] = "UPDATE users SET is_active = :is_active WHERE id = :id";
 constexpr char kDropRefresh[] = "DELETE FROM refresh_tokens WHERE user_id = :id";
 constexpr char kStoreRefresh[] =
-    "INSERT INTO refresh_tokens (token_hash, user_id, expires_at) VALUES (:token_hash, :user_id, :expires_at)";
-constexpr char kTakeRefresh[] =
-    "DELETE FROM refresh_tokens WHERE token_hash = :token_hash RETURNING user_id, expires_at";
+    "INSERT INTO refresh_tokens (token_hash, user_id, family, expires_at) "
+    "VALUES (:token_hash, :user_id, :family, :expires_at)";
+constexpr char kForgetExpiredRefresh[] = "DELETE FROM refresh_tokens WHERE user_id = :user_id AND expires_at <= :now";
+constexpr char kFindRefresh[] =
+    "SELECT user_id, family, spent, expires_at FROM refresh_tokens WHERE token_hash = :token_hash";
+constexpr char kSpendRefresh[] = "UPDATE refresh_tokens SET spent = 1 WHERE token_hash = :token_hash AND spent = 0";
+constexpr char kRevokeFamily[] = "DELETE FROM refresh_tokens WHERE family = :family";
 
 UserRow read_row(const Query& q) {
   return UserRow{.id = q.text(0),
@@ -117,23 +121,39 @@ std::expected<void, std::string> update_active(Database& db, const std::string& 
   return transaction.commit();
 }
 
-std::expected<void, std::string> store_refresh_token(Database& db, const std::string& token_hash,
-                                                     const std::string& user_id, std::int64_t expires_at) {
+std::expected<void, std::string> store_refresh_token(Database& db, const RefreshTokenRow& token, std::int64_t now) {
+  auto forget = db.query(kForgetExpiredRefresh);
+  forget.bind(":user_id", token.user_id).bind(":now", now);
+  if (auto ok = forget.run(); !ok) return ok;
   auto q = db.query(kStoreRefresh);
-  q.bind(":token_hash", token_hash).bind(":user_id", user_id).bind(":expires_at", expires_at);
+  q.bind(":token_hash", token.token_hash)
+      .bind(":user_id", token.user_id)
+      .bind(":family", token.family)
+      .bind(":expires_at", token.expires_at);
   return q.run();
 }
 
-std::optional<std::string> take_refresh_token(Database& db, const std::string& token_hash, std::int64_t now) {
-  auto q = db.query(kTakeRefresh);
+std::optional<RefreshTokenRow> find_refresh_token(Database& db, const std::string& token_hash) {
+  auto q = db.query(kFindRefresh);
   q.bind(":token_hash", token_hash);
   if (!q.step()) return std::nullopt;
-  std::string user_id = q.text(0);
-  const bool valid = q.integer(1) > now;
-  while (q.step()) {
-  }
-  if (!valid) return std::nullopt;
-  return user_id;
+  return RefreshTokenRow{.token_hash = token_hash,
+                         .user_id = q.text(0),
+                         .family = q.text(1),
+                         .spent = q.integer(2) != 0,
+                         .expires_at = q.integer(3)};
+}
+
+bool spend_refresh_token(Database& db, const std::string& token_hash) {
+  auto q = db.query(kSpendRefresh);
+  q.bind(":token_hash", token_hash);
+  return q.run() && q.changes() == 1;
+}
+
+std::expected<void, std::string> revoke_refresh_family(Database& db, const std::string& family) {
+  auto q = db.query(kRevokeFamily);
+  q.bind(":family", family);
+  return q.run();
 }
 
 }  // namespace vantix::service::db

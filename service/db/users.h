@@ -38,9 +38,20 @@ std::expected<void, std::string> update_role(Database& db, const std::string& id
 // A ban also drops the user's refresh tokens, so no session outlives it.
 std::expected<void, std::string> update_active(Database& db, const std::string& id, bool is_active);
 
-// Refresh tokens are kept only as hashes; taking one deletes it (rotation).
-std::expected<void, std::string> store_refresh_token(Database& db, const std::string& token_hash,
-                                                     const std::string& user_id, std::int64_t expires_at);
-std::optional<std::string> take_refresh_token(Database& db, const std::string& token_hash, std::int64_t now);
+// Refresh tokens are kept only as hashes, with the family (one sign-in) they belong to.
+struct RefreshTokenRow {
+  std::string token_hash;
+  std::string user_id;
+  std::string family;
+  bool spent = false;
+  std::int64_t expires_at = 0;
+};
+
+// Stores a fresh token, dropping the user's expired ones.
+std::expected<void, std::string> store_refresh_token(Database& db, const RefreshTokenRow& token, std::int64_t now);
+std::optional<RefreshTokenRow> find_refresh_token(Database& db, const std::string& token_hash);
+// Marks the token spent; false when it was spent already (by a concurrent refresh).
+bool spend_refresh_token(Database& db, const std::string& token_hash);
+std::expected<void, std::string> revoke_refresh_family(Database& db, const std::string& family);
 
 }  // namespace vantix::service::db

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "service/db/jobs.h"
+#include "service/http/channel_gate.h"
 #include "service/storage/object_digest.h"
 #include "service/storage/signed_address.h"
 
@@ -36,7 +37,6 @@ nlohmann::json Views::sample(const db::SampleRow& s) const {
                         {"key", s.key ? nlohmann::json(*s.key) : nullptr},
                         {"duration_seconds", std::round(s.duration_seconds * 1000) / 1000},
                         {"waveform_peaks", std::move(peaks)},
-                        {"stream_url", file_address(s.file_path)},
                         {"file_path", s.file_path},
                         {"sample_pack", std::move(pack)},
                         {"tags", tags(s.tags)},
@@ -53,6 +53,8 @@ nlohmann::json Views::sample(const db::SampleRow& s) const {
     out["file_size"] = digest->size;
     out["sha256"] = digest->sha256;
   }
+  const bool gated = s.pack && s.pack->telegram_channel;
+  if (!gated || (caller_ && !channel_gate_refusal(ctx_, s, *caller_))) out["stream_url"] = file_address(s.file_path);
   return out;
 }
 

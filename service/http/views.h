@@ -13,9 +13,13 @@
 namespace vantix::service::http {
 
 // How records are shown in answers; addresses of stored files are signed for `origin`.
+// A sample of a channel-gated pack carries its stream address only for a
+// caller who may download it (see channel_gate.h); without a caller, never.
 class Views final {
  public:
   Views(Context& ctx, std::string origin) : ctx_(ctx), origin_(std::move(origin)) {}
+  Views(Context& ctx, std::string origin, const std::optional<db::UserRow>& caller)
+      : ctx_(ctx), origin_(std::move(origin)), caller_(&caller) {}
 
   nlohmann::json tag(const db::TagRow& tag) const;
   nlohmann::json tags(const std::vector<db::TagRow>& tags) const;
@@ -29,6 +33,7 @@ class Views final {
  private:
   Context& ctx_;
   std::string origin_;
+  const std::optional<db::UserRow>* caller_ = nullptr;
 };
 
 }  // namespace vantix::service::http

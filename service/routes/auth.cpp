@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "service/db/telegram.h"
 #include "service/db/users.h"
 #include "service/http/reply.h"
@@ -16,11 +18,18 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::size_t kMaxPasswordLength = 256;
 constexpr std::size_t kMinPasswordLength = 8;
 constexpr std::size_t kMaxUsernameLength = 64;
+constexpr std::size_t kMaxRefreshTokenLength = 256;
+constexpr std::size_t kMaxTicketLength = 128;
 
 bool looks_like_email(const std::string& email) {
   const auto at = email.find('@');
   return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos && email.back() != '.' &&
          email.find_first_of(" \t\r\n") == std::string::npos && email.find('@', at + 1) == std::string::npos;
+}
+
+std::string lowercase(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 void reply_tokens(http::Context& ctx, Response& res, const std::string& user_id) {
@@ -38,10 +47,20 @@ void sign_in(http::Context& ctx, const Request& req, Response& res) {
   if (!email) return http::reply_error(res, 422, email.error());
   const auto password = http::required_string_field(*body, "password", kMaxPasswordLength);
   if (!password) return http::reply_error(res, 422, password.error());
+  const auto account = lowercase(*email);
+  if (const auto wait = ctx.sign_in_limiter.admit(req.remote_addr, account, ctx.now()); wait > 0) {
+    res.set_header("Retry-After", std::to_string(wait));
+    return http::reply_error(res, 429, "Too many sign-in attempts, try again later");
+  }
   const auto user = db::find_user_by_email(ctx.db, *email);
-  if (!user || !user->password_hash || !security::verify_password(*user->password_hash, *password)) {
+  if (!user || !user->password_hash) {
+    security::verify_against_nothing(*password);
     return http::reply_error(res, 401, "Invalid email or password");
   }
+  if (!security::verify_password(*user->password_hash, *password)) {
+    return http::reply_error(res, 401, "Invalid email or password");
+  }
+  ctx.sign_in_limiter.succeeded(req.remote_addr, account);
   if (!user->is_active) return http::reply_error(res, 403, "Account is disabled");
   reply_tokens(ctx, res, user->id);
 }
@@ -60,12 +79,9 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
   const auto username = http::required_string_field(*body, "username", kMaxUsernameLength);
   if (!username) return http::reply_error(res, 422, username.error());
   if (username->find_first_not_of(" \t") == std::string::npos) return http::reply_error(res, 422, "Invalid username");
-  const auto telegram_id = http::string_field(*body, "telegram_linked_account_id", 64);
-  if (!telegram_id) return http::reply_error(res, 422, telegram_id.error());
-  if (*telegram_id) {
-    const auto account = db::find_account(ctx.db, **telegram_id);
-    if (!account || account->user_id) return http::reply_error(res, 422, "Invalid telegram_linked_account_id");
-  }
+  // The value is the one-time ticket of a finished Telegram attempt, never a bare account id.
+  const auto ticket = http::string_field(*body, "telegram_linked_account_id", kMaxTicketLength);
+  if (!ticket) return http::reply_error(res, 422, ticket.error());
   if (db::find_user_by_email(ctx.db, *email)) return http::reply_error(res, 409, "Email already registered");
 
   const auto hash = security::hash_password(*password);
@@ -77,8 +93,14 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
                          .role = "user",
                          .created_at = iso8601(ctx.now())};
   db::Transaction transaction(ctx.db);
+  std::optional<std::string> telegram_account;
+  if (*ticket) {
+    telegram_account = db::take_signup_ticket(ctx.db, security::sha256_hex(**ticket), ctx.now());
+    const auto account = telegram_account ? db::find_account(ctx.db, *telegram_account) : std::nullopt;
+    if (!account || account->user_id) return http::reply_error(res, 422, "Invalid telegram_linked_account_id");
+  }
   if (!db::insert_user(ctx.db, user)) return http::reply_error(res, 500, "Cannot create the account");
-  if (*telegram_id && !db::link_account(ctx.db, **telegram_id, user.id)) {
+  if (telegram_account && !db::link_account(ctx.db, *telegram_account, user.id)) {
     return http::reply_error(res, 500, "Cannot create the account");
   }
   if (!transaction.commit()) return http::reply_error(res, 500, "Cannot create the account");
@@ -88,12 +110,34 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
 void refresh_tokens(http::Context& ctx, const Request& req, Response& res) {
   const auto body = http::json_object_body(req);
   if (!body) return http::reply_error(res, 400, body.error());
-  const auto token = http::required_string_field(*body, "refresh_token", 256);
+  const auto token = http::required_string_field(*body, "refresh_token", kMaxRefreshTokenLength);
   if (!token) return http::reply_error(res, 422, token.error());
-  const auto user_id = db::take_refresh_token(ctx.db, security::sha256_hex(*token), ctx.now());
-  const auto user = user_id ? db::find_user(ctx.db, *user_id) : std::nullopt;
+  const auto hash = security::sha256_hex(*token);
+  const auto stored = db::find_refresh_token(ctx.db, hash);
+  if (!stored || stored->expires_at <= ctx.now()) return http::reply_error(res, 401, "Invalid refresh token");
+  // A spent token played back means two holders: end the whole sign-in.
+  if (stored->spent || !db::spend_refresh_token(ctx.db, hash)) {
+    (void)db::revoke_refresh_family(ctx.db, stored->family);
+    return http::reply_error(res, 401, "Invalid refresh token");
+  }
+  const auto user = db::find_user(ctx.db, stored->user_id);
   if (!user || !user->is_active) return http::reply_error(res, 401, "Invalid refresh token");
-  reply_tokens(ctx, res, user->id);
+  const auto pair = issue_token_pair(ctx, user->id, stored->family);
+  if (!pair) return http::reply_error(res, 500, "Cannot issue tokens");
+  http::reply_json(res, 200, *pair);
+}
+
+void sign_out(http::Context& ctx, const Request& req, Response& res) {
+  const auto body = http::json_object_body(req);
+  if (!body) return http::reply_error(res, 400, body.error());
+  const auto token = http::required_string_field(*body, "refresh_token", kMaxRefreshTokenLength);
+  if (!token) return http::reply_error(res, 422, token.error());
+  if (const auto stored = db::find_refresh_token(ctx.db, security::sha256_hex(*token))) {
+    if (auto ok = db::revoke_refresh_family(ctx.db, stored->family); !ok) {
+      return http::reply_error(res, 500, "Cannot sign out");
+    }
+  }
+  http::reply_no_content(res);
 }
 
 }  // namespace vantix::service::routes

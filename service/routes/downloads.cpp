@@ -2,6 +2,7 @@
 #include "service/db/samples.h"
 #include "service/db/telegram.h"
 #include "service/http/caller.h"
+#include "service/http/channel_gate.h"
 #include "service/http/reply.h"
 #include "service/http/views.h"
 #include "service/routes/handlers.h"
@@ -9,41 +10,6 @@
 #include "service/time_text.h"
 
 namespace vantix::service::routes {
-namespace {
-
-constexpr char kProfilePath[] = "/profile";
-
-std::string channel_link(const std::string& channel) {
-  return "https://t.me/" + (channel.starts_with('@') ? channel.substr(1) : channel);
-}
-
-// Why a pack gated by a Telegram channel may not be downloaded, or nullopt when it may.
-std::optional<nlohmann::json> gate_refusal(http::Context& ctx, const db::SampleRow& sample,
-                                           const std::optional<db::UserRow>& caller) {
-  if (!sample.pack || !sample.pack->telegram_channel) return std::nullopt;
-  if (http::is_staff(caller) || (caller && sample.pack->owner_id == caller->id)) return std::nullopt;
-  const std::string& channel = *sample.pack->telegram_channel;
-  if (!caller || !caller->telegram_account_id) {
-    return nlohmann::json{{"code", "telegram_not_linked"},
-                          {"message", "Link a Telegram account to download this pack"},
-                          {"link", kProfilePath}};
-  }
-  const auto bot_is_admin = db::channel_bot_is_admin(ctx.db, channel);
-  if (!bot_is_admin || !*bot_is_admin) {
-    return nlohmann::json{
-        {"code", "bot_not_channel_admin"},
-        {"message", "The subscription cannot be checked: the bot is not an administrator of the channel"},
-        {"channel_link", channel_link(channel)}};
-  }
-  if (!db::is_subscribed(ctx.db, channel, *caller->telegram_account_id)) {
-    return nlohmann::json{{"code", "subscription_required"},
-                          {"message", "Subscribe to the author's channel to download this pack"},
-                          {"channel_link", channel_link(channel)}};
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 void sample_download_address(http::Context& ctx, const Request& req, Response& res) {
   std::optional<db::UserRow> caller;
@@ -54,7 +20,7 @@ void sample_download_address(http::Context& ctx, const Request& req, Response& r
       sample && ((sample->pack && sample->pack->moderation_status == "approved") || http::is_staff(caller) ||
                  (caller && sample->pack && sample->pack->owner_id == caller->id));
   if (!visible) return http::reply_error(res, 404, "Sample not found");
-  if (auto refusal = gate_refusal(ctx, *sample, caller)) return http::reply_error(res, 403, *refusal);
+  if (auto refusal = http::channel_gate_refusal(ctx, *sample, caller)) return http::reply_error(res, 403, *refusal);
   if (caller) {
     if (auto ok = db::record_download(ctx.db, caller->id, sample->seq, iso8601(ctx.now())); !ok) {
       return http::reply_error(res, 500, "Cannot record the download");

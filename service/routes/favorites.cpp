@@ -31,7 +31,7 @@ void list_user_samples(http::Context& ctx, const Request& req, Response& res, Se
   const auto page = http::page_params(req);
   if (!page) return http::reply_error(res, 422, page.error());
   const auto seqs = list(ctx.db, user->id, page->limit, page->offset());
-  const http::Views views(ctx, http::request_origin(req));
+  const http::Views views(ctx, http::request_origin(req), user);
   http::reply_json(
       res, 200,
       http::page_envelope(*page, count(ctx.db, user->id), views.samples(db::load_samples(ctx.db, seqs, user->id))));

@@ -14,6 +14,7 @@ using Response = httplib::Response;
 void sign_in(http::Context&, const Request&, Response&);
 void sign_up(http::Context&, const Request&, Response&);
 void refresh_tokens(http::Context&, const Request&, Response&);
+void sign_out(http::Context&, const Request&, Response&);
 
 // telegram_auth.cpp
 void start_telegram_auth(http::Context&, const Request&, Response&);

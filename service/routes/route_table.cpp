@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <mutex>
 
 #include "service/http/reply.h"
 #include "service/routes/handlers.h"
@@ -25,6 +24,7 @@ const Route kRoutes[] = {
     {Method::post, "/api/v1/auth/signin", sign_in},
     {Method::post, "/api/v1/auth/signup", sign_up},
     {Method::post, "/api/v1/auth/refresh", refresh_tokens},
+    {Method::post, "/api/v1/auth/logout", sign_out},
     {Method::get, "/api/v1/auth/telegram-auth-token", start_telegram_auth},
     {Method::get, "/api/v1/auth/telegram-auth-status", telegram_auth_status},
     {Method::get, "/dev/telegram/([A-Za-z0-9]{1,128})", telegram_confirm_page},
@@ -122,7 +122,6 @@ const Route kRoutes[] = {
 httplib::Server::Handler guarded(http::Context& ctx, Handler handler) {
   return [&ctx, handler](const Request& req, Response& res) {
     try {
-      std::lock_guard lock(ctx.db.mutex());
       handler(ctx, req, res);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vantix-service: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
@@ -131,10 +130,20 @@ httplib::Server::Handler guarded(http::Context& ctx, Handler handler) {
   };
 }
 
+constexpr std::size_t kJsonBodyLimit = 256 * 1024;
+constexpr std::size_t kObjectBodyLimit = 64 * 1024 * 1024;
+constexpr char kObjectPrefix[] = "/storage/";
+constexpr char kSimulationPrefix[] = "/dev/";
+
 }  // namespace
+
+std::size_t body_limit(const std::string& method, const std::string& path) {
+  return method == "PUT" && path.starts_with(kObjectPrefix) ? kObjectBodyLimit : kJsonBodyLimit;
+}
 
 void register_routes(httplib::Server& server, http::Context& ctx) {
   for (const auto& route : kRoutes) {
+    if (std::string_view(route.pattern).starts_with(kSimulationPrefix) && !ctx.options.telegram_simulation) continue;
     auto handler = guarded(ctx, route.handler);
     switch (route.method) {
       case Method::get:
@@ -155,7 +164,7 @@ void register_routes(httplib::Server& server, http::Context& ctx) {
     }
   }
   // Unknown API paths answer JSON, not the web build's index page.
-  for (const char* pattern : {"/api/.*", "/storage/.*"}) {
+  for (const char* pattern : {"/api/.*", "/storage/.*", "/dev/.*"}) {
     auto not_found = [](const Request&, Response& res) { http::reply_error(res, 404, "Not found"); };
     server.Get(pattern, not_found);
     server.Post(pattern, not_found);

@@ -74,7 +74,7 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
   const std::vector<std::int64_t> page_seqs(seqs.begin() + begin, seqs.begin() + end);
   const std::vector<std::int64_t> sampled(seqs.begin(), seqs.begin() + std::min(seqs.size(), kSuggestionSampleSize));
 
-  const http::Views views(ctx, http::request_origin(req));
+  const http::Views views(ctx, http::request_origin(req), caller);
   auto body = http::page_envelope(
       *page, total,
       views.samples(db::load_samples(ctx.db, page_seqs, caller ? std::optional(caller->id) : std::nullopt)));
@@ -109,7 +109,7 @@ void get_sample(http::Context& ctx, const Request& req, Response& res) {
       sample && ((sample->pack && sample->pack->moderation_status == "approved") || http::is_staff(caller) ||
                  (caller && sample->pack && sample->pack->owner_id == caller->id));
   if (!visible) return http::reply_error(res, 404, "Sample not found");
-  http::reply_json(res, 200, http::Views(ctx, http::request_origin(req)).sample(*sample));
+  http::reply_json(res, 200, http::Views(ctx, http::request_origin(req), caller).sample(*sample));
 }
 
 void similar_samples(http::Context& ctx, const Request& req, Response& res) {
@@ -122,7 +122,7 @@ void similar_samples(http::Context& ctx, const Request& req, Response& res) {
   if (!sample) return http::reply_error(res, 404, "Sample not found");
   const auto seqs = db::similar_sample_seqs(ctx.db, *sample, caller && caller->role == "admin",
                                             limit->value_or(kDefaultSimilarLimit));
-  const http::Views views(ctx, http::request_origin(req));
+  const http::Views views(ctx, http::request_origin(req), caller);
   http::reply_json(res, 200, {{"items", views.samples(db::load_samples(ctx.db, seqs, user_id))}});
 }
 

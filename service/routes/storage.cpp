@@ -5,6 +5,7 @@
 #include "service/db/objects.h"
 #include "service/http/reply.h"
 #include "service/routes/handlers.h"
+#include "service/storage/content_kind.h"
 #include "service/storage/object_digest.h"
 #include "service/storage/object_store.h"
 #include "service/storage/signed_address.h"
@@ -14,6 +15,7 @@ namespace vantix::service::routes {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr char kImageAccept[] = "image/";
 
 std::string content_disposition(const std::string& filename) {
   return "attachment; filename*=UTF-8''" + httplib::detail::encode_query_param(filename);
@@ -38,8 +40,14 @@ void get_object(http::Context& ctx, const Request& req, Response& res) {
       return http::reply_error(res, 416, "Range not satisfiable");
     }
   }
-  if (req.has_param("filename"))
+  // Nothing stored runs as a page of the service's origin, where the tokens live.
+  res.set_header("X-Content-Type-Options", "nosniff");
+  res.set_header("Content-Security-Policy", "sandbox");
+  if (req.has_param("filename")) {
     res.set_header("Content-Disposition", content_disposition(req.get_param_value("filename")));
+  } else if (!storage::is_inline_type(object->content_type)) {
+    res.set_header("Content-Disposition", "attachment");
+  }
   res.set_header("Cache-Control", "private, max-age=3600");
   auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
   res.set_content_provider(static_cast<std::size_t>(size), object->content_type,
@@ -62,9 +70,16 @@ void put_object(http::Context& ctx, const Request& req, Response& res) {
   std::size_t max_bytes = 0;
   std::from_chars(max_text.data(), max_text.data() + max_text.size(), max_bytes);
   if (req.body.size() > max_bytes) return http::reply_error(res, 413, "File too large");
-  const auto content_type = req.get_header_value("Content-Type");
-  if (content_type.empty() || !content_type.starts_with(req.get_param_value("accept"))) {
+  const auto accept = req.get_param_value("accept");
+  auto content_type = req.get_header_value("Content-Type");
+  if (content_type.empty() || !content_type.starts_with(accept)) {
     return http::reply_error(res, 415, "Unsupported content type");
+  }
+  // Images are judged by their bytes, not by the type the uploader claims.
+  if (accept == kImageAccept) {
+    const auto sniffed = storage::sniff_image_type(req.body);
+    if (!sniffed) return http::reply_error(res, 415, "Only PNG, JPEG and WebP images are accepted");
+    content_type = *sniffed;
   }
   if (auto ok = storage::write_object(ctx.storage_dir, key, req.body); !ok) {
     return http::reply_error(res, 500, "Cannot store the file");

@@ -100,7 +100,13 @@ void telegram_auth_status(http::Context& ctx, const Request& req, Response& res)
   if (!db::delete_attempt(ctx.db, attempt->session_token))
     return http::reply_error(res, 500, "Cannot read the attempt");
   if (attempt->status == "linked") {
-    return http::reply_json(res, 200, {{"status", "linked"}, {"telegram_linked_account_id", *attempt->account_id}});
+    // Sign-up proves the choice with this ticket; the bare account id would let anyone claim the account.
+    const auto ticket = security::random_hex(24);
+    if (!db::insert_signup_ticket(ctx.db, security::sha256_hex(ticket), *attempt->account_id,
+                                  ctx.now() + kAttemptSeconds)) {
+      return http::reply_error(res, 500, "Cannot read the attempt");
+    }
+    return http::reply_json(res, 200, {{"status", "linked"}, {"telegram_linked_account_id", ticket}});
   }
   if (attempt->status == "failed") return http::reply_json(res, 200, {{"status", "expired"}});
   const auto account = db::find_account(ctx.db, *attempt->account_id);

@@ -67,6 +67,12 @@ TEST_F(Auth, SignUpMakesAnAccountOnce) {
       {{{"email", "a@b.test"}, {"password", "long enough"}}, "Missing username"},
       {{{"email", "a@b.test"}, {"password", "long enough"}, {"username", "x"}, {"telegram_linked_account_id", "1"}},
        "Invalid telegram_linked_account_id"},
+      // A real unlinked account's bare id is no proof of owning it.
+      {{{"email", "a@b.test"},
+        {"password", "long enough"},
+        {"username", "x"},
+        {"telegram_linked_account_id", "100001"}},
+       "Invalid telegram_linked_account_id"},
   };
   for (const auto& c : cases) {
     const auto answer = send("POST", "/api/v1/auth/signup", c.body.dump());
@@ -87,6 +93,37 @@ TEST_F(Auth, RefreshRotatesTheRefreshToken) {
   EXPECT_EQ(reused.status, 401);
   EXPECT_EQ(reused.body["detail"], "Invalid refresh token");
   EXPECT_EQ(send("POST", "/api/v1/auth/refresh", "{}").body["detail"], "Missing refresh_token");
+}
+
+nlohmann::json refresh(const nlohmann::json& refresh_token) {
+  return ServiceTest::send("POST", "/api/v1/auth/refresh", nlohmann::json{{"refresh_token", refresh_token}}.dump())
+      .body;
+}
+
+TEST_F(Auth, ASpentRefreshTokenPlayedBackEndsItsSignInOnly) {
+  const auto stolen = send("POST", "/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump()).body;
+  const auto other = send("POST", "/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump()).body;
+  const auto owners = refresh(stolen["refresh_token"]);
+  ASSERT_TRUE(owners.contains("refresh_token")) << owners;
+
+  EXPECT_EQ(refresh(stolen["refresh_token"])["detail"], "Invalid refresh token");  // played back
+  EXPECT_EQ(refresh(owners["refresh_token"])["detail"], "Invalid refresh token");  // its family is over
+  EXPECT_TRUE(refresh(other["refresh_token"]).contains("access_token"));           // another sign-in lives on
+}
+
+TEST_F(Auth, LogoutEndsTheSignIn) {
+  const auto first = send("POST", "/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump()).body;
+  const auto other = send("POST", "/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump()).body;
+  const auto renewed = refresh(first["refresh_token"]);
+  const auto logout = [](const nlohmann::json& token) {
+    return send("POST", "/api/v1/auth/logout", nlohmann::json{{"refresh_token", token}}.dump());
+  };
+  EXPECT_EQ(logout(renewed["refresh_token"]).status, 204);
+  EXPECT_EQ(refresh(renewed["refresh_token"])["detail"], "Invalid refresh token");
+  EXPECT_EQ(logout(renewed["refresh_token"]).status, 204);  // twice is fine
+  EXPECT_EQ(logout("never-issued").status, 204);
+  EXPECT_EQ(send("POST", "/api/v1/auth/logout", "{}").body["detail"], "Missing refresh_token");
+  EXPECT_TRUE(refresh(other["refresh_token"]).contains("access_token"));
 }
 
 TEST_F(Auth, BadTokensAreRefusedEverywhere) {
@@ -159,20 +196,34 @@ TEST_F(Auth, TelegramSignInWithANewAccountLeadsToSignUpThenSignIn) {
   confirm(attempt["deep_link"], "new", "fresh_tg");
   const auto linked = nlohmann::json::parse(status_of(session));
   ASSERT_EQ(linked["status"], "linked");
-  const std::string account = linked["telegram_linked_account_id"];
+  const std::string ticket = linked["telegram_linked_account_id"];
   EXPECT_EQ(nlohmann::json::parse(status_of(session))["status"], "not_found");  // answered once
 
   const auto made = send("POST", "/api/v1/auth/signup",
                          nlohmann::json{{"email", "tg.person@example.test"},
                                         {"password", "long enough"},
                                         {"username", "tg person"},
-                                        {"telegram_linked_account_id", account}}
+                                        {"telegram_linked_account_id", ticket}}
                              .dump());
   ASSERT_EQ(made.status, 201);
   EXPECT_EQ(made.body["telegram_linked"], true);
   EXPECT_EQ(made.body["telegram_username"], "fresh_tg");
+  const auto reused = send("POST", "/api/v1/auth/signup",
+                           nlohmann::json{{"email", "tg.second@example.test"},
+                                          {"password", "long enough"},
+                                          {"username", "second"},
+                                          {"telegram_linked_account_id", ticket}}
+                               .dump());
+  EXPECT_EQ(reused.body["detail"], "Invalid telegram_linked_account_id") << "a ticket works once";
 
   const auto again = get("/api/v1/auth/telegram-auth-token").body;
+  // The person picks their Telegram account, now linked, on the confirmation page.
+  const auto page = get(local_path(again["deep_link"])).raw;
+  const auto name = page.find("> @fresh_tg (");
+  ASSERT_NE(name, std::string::npos) << page;
+  const auto value = page.rfind("value=\"", name) + 7;
+  const std::string account = page.substr(value, page.find('"', value) - value);
+  EXPECT_NE(account, ticket);
   confirm(again["deep_link"], account);
   const auto authorized = nlohmann::json::parse(status_of(again["session_token"]));
   ASSERT_EQ(authorized["status"], "authorized");
@@ -194,6 +245,44 @@ TEST_F(Auth, TelegramStatusOfUnknownAndMissingAttempts) {
   EXPECT_EQ(nlohmann::json::parse(status_of("0123abcd"))["status"], "not_found");
   EXPECT_EQ(get("/api/v1/auth/telegram-auth-status").body["detail"], "Missing session_token");
   EXPECT_EQ(get("/dev/telegram/0123abcd").status, 404);
+}
+
+TEST(TelegramSimulation, AbsentUnlessAskedFor) {
+  RunningService service;
+  auto client = service.client();
+  const auto attempt = nlohmann::json::parse(client.Get("/api/v1/auth/telegram-auth-token")->body);
+  const std::string session = attempt["session_token"];
+  const auto path = "/dev/telegram/" + session;
+  EXPECT_EQ(client.Get(path)->status, 404);
+  // A stranger confirming as the demo user's linked Telegram account gets nothing.
+  EXPECT_EQ(client.Post(path, "account=100003", "application/x-www-form-urlencoded")->status, 404);
+  const auto status = client.Get("/api/v1/auth/telegram-auth-status?session_token=" + session);
+  EXPECT_EQ(nlohmann::json::parse(status->body)["status"], "pending");
+}
+
+TEST(SignInLimits, FailuresAreLimitedPerAccountAndPerAddress) {
+  Options options;
+  options.sign_in_attempts_per_account = 3;
+  options.sign_in_attempts_per_address = 5;
+  RunningService service(options);
+  auto client = service.client();
+  auto attempt = [&client](const std::string& role, const std::string& password) {
+    return client.Post("/api/v1/auth/signin", credentials(role + "@vantix.local", password).dump(), "application/json");
+  };
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(attempt("user", "vantix-demo")->status, 200) << "successes use up nothing";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("user", "wrong")->status, 401);
+
+  const auto account_refused = attempt("user", "vantix-demo");
+  EXPECT_EQ(account_refused->status, 429);
+  EXPECT_EQ(nlohmann::json::parse(account_refused->body)["detail"], "Too many sign-in attempts, try again later");
+  const auto wait = std::stoi(account_refused->get_header_value("Retry-After"));
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, options.sign_in_window_seconds);
+
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(attempt("artist", "wrong")->status, 401);
+  const auto address_refused = attempt("admin", "vantix-demo");
+  EXPECT_EQ(address_refused->status, 429);
+  EXPECT_TRUE(address_refused->has_header("Retry-After"));
 }
 
 }  // namespace

@@ -156,6 +156,32 @@ TEST_F(Files, GatedPacksExplainWhyADownloadIsRefused) {
   EXPECT_EQ(get(partner_pack_sample, sign_in("partner")).status, 200);  // the pack's owner
 }
 
+TEST_F(Files, AGatedSampleStreamsOnlyToWhoMayDownloadIt) {
+  const auto pack = get("/api/v1/sample-packs?q=deep%20house").body["items"][0]["id"].get<std::string>();
+  const auto id = gated_sample("deep%20house");
+  const auto fan = new_user_token("fan");
+  link_telegram(fan, "100001");  // subscribed to the pack's channel
+  struct Case {
+    std::string who;
+    std::string token;
+    bool streams;
+  };
+  const std::vector<Case> cases = {
+      {"anonymous", "", false},
+      {"signed in, no Telegram", new_user_token("previewer"), false},
+      {"subscriber", fan, true},
+      {"owner", sign_in("partner"), true},
+      {"moderator", sign_in("moderator"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(get("/api/v1/samples/" + id, c.token).body.contains("stream_url"), c.streams) << c.who;
+    const auto listed = get("/api/v1/samples?limit=1&pack_id=" + pack, c.token).body["items"][0];
+    EXPECT_EQ(listed.contains("stream_url"), c.streams) << c.who;
+  }
+  EXPECT_TRUE(get("/api/v1/samples/" + first_sample()["id"].get<std::string>()).body.contains("stream_url"))
+      << "ungated samples stream to anyone";
+}
+
 TEST_F(Files, FavouritesToggleAndList) {
   const auto token = new_user_token("collector");
   const auto samples = get("/api/v1/samples?limit=3").body["items"];
@@ -200,11 +226,45 @@ TEST_F(Files, AvatarUploadThroughAPresignedAddress) {
   const auto avatar = get(local_path(user.body["avatar_url"]));
   EXPECT_EQ(avatar.raw, image);
   EXPECT_EQ(avatar.headers.find("Content-Type")->second, "image/png");
+  EXPECT_EQ(avatar.headers.find("X-Content-Type-Options")->second, "nosniff");
+  EXPECT_EQ(avatar.headers.find("Content-Security-Policy")->second, "sandbox");
+  EXPECT_EQ(avatar.headers.count("Content-Disposition"), 0u);
 
   const auto other = new_user_token("thief");
   EXPECT_EQ(send("POST", "/api/v1/users/me/avatar", nlohmann::json{{"object_key", key}}.dump(), other).status, 422);
   EXPECT_EQ(send("DELETE", "/api/v1/users/me/avatar", "", token).status, 204);
   EXPECT_TRUE(get("/api/v1/users/me", token).body["avatar_url"].is_null());
+}
+
+TEST_F(Files, OnlyRasterImagesAreStoredAsImages) {
+  const auto token = new_user_token("painter");
+  struct Case {
+    std::string bytes;
+    std::string declared;
+    int status;
+    std::string stored_type;
+  };
+  const std::vector<Case> cases = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg"><script>alert(1)</script></svg>)", "image/svg+xml", 415, ""},
+      {"<html><script>alert(1)</script></html>", "image/png", 415, ""},
+      {"GIF89a....", "image/gif", 415, ""},
+      {"", "image/png", 415, ""},
+      {"\xff\xd8\xff\xe0 jpeg", "image/png", 200, "image/jpeg"},
+      {std::string("RIFF\0\0\0\0WEBPVP8 ", 16), "image/webp", 200, "image/webp"},
+  };
+  for (const auto& c : cases) {
+    const auto address = send("POST", "/api/v1/users/me/avatar/upload-url", "", token).body;
+    const auto put = send("PUT", local_path(address["upload_url"]), c.bytes, {}, c.declared);
+    ASSERT_EQ(put.status, c.status) << c.bytes;
+    if (c.status != 200) {
+      EXPECT_EQ(put.body["detail"], "Only PNG, JPEG and WebP images are accepted");
+      continue;
+    }
+    const auto user =
+        send("POST", "/api/v1/users/me/avatar", nlohmann::json{{"object_key", address["object_key"]}}.dump(), token);
+    const auto stored = get(local_path(user.body["avatar_url"]));
+    EXPECT_EQ(stored.headers.find("Content-Type")->second, c.stored_type);
+  }
 }
 
 TEST_F(Files, PartnershipBelongsToPartners) {
@@ -214,7 +274,8 @@ TEST_F(Files, PartnershipBelongsToPartners) {
   ASSERT_EQ(empty.status, 200);
 
   const auto address = send("POST", "/api/v1/me/partnership/logo/upload-url", "", partner).body;
-  ASSERT_EQ(send("PUT", local_path(address["upload_url"]), "logo", {}, "image/webp").status, 200);
+  const std::string logo("RIFF\0\0\0\0WEBPVP8 logo", 20);
+  ASSERT_EQ(send("PUT", local_path(address["upload_url"]), logo, {}, "image/webp").status, 200);
   const auto saved =
       send("PATCH", "/api/v1/me/partnership",
            nlohmann::json{{"telegram_channel_url", "https://t.me/vantix_partner"}, {"logo_path", address["object_key"]}}
@@ -222,7 +283,7 @@ TEST_F(Files, PartnershipBelongsToPartners) {
            partner);
   ASSERT_EQ(saved.status, 200) << saved.raw;
   EXPECT_EQ(saved.body["logo_path"], address["object_key"]);
-  EXPECT_EQ(get(local_path(saved.body["logo_url"])).raw, "logo");
+  EXPECT_EQ(get(local_path(saved.body["logo_url"])).raw, logo);
 
   const auto cleared = send("PATCH", "/api/v1/me/partnership", R"({"telegram_channel_url": null})", partner).body;
   EXPECT_TRUE(cleared["telegram_channel_url"].is_null());

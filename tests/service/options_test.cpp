@@ -27,6 +27,10 @@ TEST(Options, DefaultsAllowTheDesktopAndDevelopmentOrigins) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->allowed_origins, (std::vector<std::string>{"vantix://localhost", "http://localhost:5173"}));
   EXPECT_EQ(defaults->token_ttl_seconds, 900);
+  EXPECT_FALSE(defaults->telegram_simulation);
+  const auto simulated = parse({"--telegram-simulation", "--host", "::1"});
+  ASSERT_TRUE(simulated) << simulated.error();
+  EXPECT_TRUE(simulated->telegram_simulation);
   const auto own = parse({"--allow-origin", "https://vantix.example", "--token-ttl", "2"});
   ASSERT_TRUE(own);
   EXPECT_EQ(own->allowed_origins, (std::vector<std::string>{"https://vantix.example"}));
@@ -46,6 +50,8 @@ TEST(Options, RefusesBadInput) {
       {{"--token-ttl", "0"}, "invalid token ttl: 0"},
       {{"--token-ttl", "1e3"}, "invalid token ttl: 1e3"},
       {{"--update-package", "/tmp/p.tar.gz"}, "--update-package and --update-version go together"},
+      {{"--host", "0.0.0.0", "--telegram-simulation"}, "--telegram-simulation needs a loopback --host"},
+      {{"--telegram-simulation", "--host", "192.168.1.5"}, "--telegram-simulation needs a loopback --host"},
   };
   for (const auto& c : cases) {
     const auto options = parse(c.args);

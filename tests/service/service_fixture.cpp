@@ -86,7 +86,9 @@ httplib::Client RunningService::client() const {
 }
 
 void ServiceTest::SetUpTestSuite() {
-  if (!service_) service_ = std::make_unique<RunningService>();
+  Options options;
+  options.telegram_simulation = true;  // as the end-to-end tests run it
+  if (!service_) service_ = std::make_unique<RunningService>(options);
 }
 
 void ServiceTest::TearDownTestSuite() { service_.reset(); }

@@ -1,5 +1,5 @@
-import { getAccessToken } from './tokens'
-import { sharedRefresh } from './token_refresh'
+import { getAccessToken, syncTokensFromStorage } from './tokens'
+import { isRefreshing, sharedRefresh } from './token_refresh'
 
 function withBearer(request: Request, token: string | null): Request {
   if (token) request.headers.set('Authorization', `Bearer ${token}`)
@@ -17,12 +17,19 @@ export function leaveForSignIn(): void {
  * request once. The repeat goes straight to the network and replaces the 401.
  */
 export async function authorizedFetch(input: Request): Promise<Response> {
-  const request = withBearer(input, getAccessToken())
+  const sentToken = getAccessToken()
+  const request = withBearer(input, sentToken)
   const carriedToken = request.headers.has('Authorization')
   // The body is consumed by the first send; keep a copy for the repeat.
   const spare = carriedToken ? request.clone() : null
   const response = await fetch(request)
   if (response.status !== 401 || !spare) return response
+
+  // Another window renewed the pair since this request left: repeat with its token.
+  syncTokensFromStorage()
+  if (!isRefreshing() && getAccessToken() && getAccessToken() !== sentToken) {
+    return fetch(withBearer(spare, getAccessToken()))
+  }
 
   const refreshed = await sharedRefresh()
   if (!refreshed) {

@@ -99,11 +99,12 @@ describe('apiClient token renewal', () => {
   })
 
   it.each([
-    ['the server refuses the refresh', 'old-refresh', 1],
-    ['no refresh token is stored', null, 0],
-  ])('clears both tokens and loads /auth when %s', async (_case, refreshToken, refreshCalls) => {
+    ['the server refuses the refresh with 401', 'old-refresh', 401, 1],
+    ['the server refuses the refresh with 400', 'old-refresh', 400, 1],
+    ['no refresh token is stored', null, 401, 0],
+  ])('clears both tokens and loads /auth when %s', async (_case, refreshToken, refusal, refreshCalls) => {
     setTokens('old-access', refreshToken)
-    const sent = network((r) => (isRefresh(r) ? json(401, { detail: 'expired' }) : json(401, { detail: 'expired' })))
+    const sent = network((r) => (isRefresh(r) ? json(refusal, { detail: 'expired' }) : json(401, { detail: 'expired' })))
 
     const { error, response } = await apiClient.GET('/api/v1/users/me')
 
@@ -115,16 +116,34 @@ describe('apiClient token renewal', () => {
     expect(assign).toHaveBeenCalledWith('/auth')
   })
 
-  it('throws and keeps the tokens when the refresh cannot reach the server', async () => {
+  it.each([
+    ['cannot reach the server', () => Promise.reject(new TypeError('Failed to fetch')), 'Failed to fetch'],
+    ['meets a 503', () => json(503, { detail: 'down' }), 'status 503'],
+    ['meets a 502 of a proxy', () => new Response('<html>Bad Gateway</html>', { status: 502 }), 'status 502'],
+  ])('throws and keeps the tokens when the refresh %s', async (_case, answer, message) => {
     setTokens('old-access', 'old-refresh')
-    network((r) => {
-      if (isRefresh(r)) throw new TypeError('Failed to fetch')
-      return json(401, {})
-    })
+    network((r) => (isRefresh(r) ? answer() : json(401, {})))
 
-    await expect(apiClient.GET('/api/v1/users/me')).rejects.toThrow('Failed to fetch')
+    await expect(apiClient.GET('/api/v1/users/me')).rejects.toThrow(message)
     expect(localStorage.getItem('access_token')).toBe('old-access')
     expect(localStorage.getItem('refresh_token')).toBe('old-refresh')
+    expect(assign).not.toHaveBeenCalled()
+  })
+
+  it('takes over the pair another tab renewed meanwhile instead of spending the old token', async () => {
+    setTokens('old-access', 'old-refresh')
+    // The other tab's write, before its storage event reached this one.
+    localStorage.setItem('access_token', 'tab-access')
+    localStorage.setItem('refresh_token', 'tab-refresh')
+    const sent = network((r) =>
+      r.headers.get('Authorization') === 'Bearer tab-access' ? json(200, { id: '1' }) : json(401, {}),
+    )
+
+    const { data } = await apiClient.GET('/api/v1/users/me')
+
+    expect(data).toEqual({ id: '1' })
+    expect(sent.filter(isRefresh)).toHaveLength(0)
+    expect(localStorage.getItem('refresh_token')).toBe('tab-refresh')
     expect(assign).not.toHaveBeenCalled()
   })
 

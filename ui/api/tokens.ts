@@ -56,6 +56,15 @@ export function clearTokens(): void {
   setTokens(null, null)
 }
 
+/**
+ * Takes over what web storage holds now, without waiting for the storage event
+ * of the window that wrote it.
+ */
+export function syncTokensFromStorage(): void {
+  access.value = read(ACCESS_TOKEN_KEY)
+  refresh.value = read(REFRESH_TOKEN_KEY)
+}
+
 export function isAuthenticated(): boolean {
   return access.value !== null
 }

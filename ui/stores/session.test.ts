@@ -156,10 +156,12 @@ describe('session sign-in, sign-up and sign-out', () => {
     expect(session.error).toBe('Ошибка регистрации')
   })
 
-  it('signs out by removing the four keys and the user, with no server call', () => {
+  it('signs out by removing the four keys and the user, and ends the sign-in on the server', async () => {
     setTokens('access', 'refresh')
     setCache(record('admin'))
-    const sent = server({})
+    const ended = new Promise<Request>((resolve) => {
+      server({ 'POST /api/v1/auth/logout': (request) => (resolve(request.clone()), new Response(null, { status: 204 })) })
+    })
     const session = useSessionStore()
     session.user = record('admin') as never
     session.logout()
@@ -168,6 +170,15 @@ describe('session sign-in, sign-up and sign-out', () => {
     }
     expect(session.user).toBeNull()
     expect(session.hasToken).toBe(false)
+    // The one server call: with the refresh token, and without the bearer token just removed.
+    const request = await ended
+    expect(await request.json()).toEqual({ refresh_token: 'refresh' })
+    expect(request.headers.has('Authorization')).toBe(false)
+  })
+
+  it('signs out without a server call when no refresh token is stored', () => {
+    const sent = server({})
+    useSessionStore().logout()
     expect(sent).toHaveLength(0)
   })
 })

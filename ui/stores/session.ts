@@ -1,6 +1,6 @@
 import { computed, ref } from 'vue'
 import { defineStore } from 'pinia'
-import { accessToken, apiClient, clearTokens, getAccessToken, setTokens } from '@/api'
+import { accessToken, apiClient, clearTokens, getAccessToken, getRefreshToken, setTokens } from '@/api'
 import { putToUploadUrl } from '@/api/presigned_upload'
 import { toggleFavoriteCopies } from './favorite_copies'
 import { pagedSampleList } from './paged_sample_list'
@@ -99,7 +99,14 @@ export const useSessionStore = defineStore('session', () => {
   }
 
   function logout(): void {
+    const refreshToken = getRefreshToken()
     clearTokens()
+    // Ends the sign-in on the server too; sent after clearing, so without a bearer token.
+    if (refreshToken) {
+      apiClient.POST('/api/v1/auth/logout', { body: { refresh_token: refreshToken } }).catch(() => {
+        // Unreachable server: the tokens are gone here; the server's copy expires on its own.
+      })
+    }
     user.value = null
     favoritesList.items.value = []
     downloadsList.items.value = []

@@ -1,0 +1,187 @@
+// Load on the reference service over loopback: CLIENTS concurrent clients
+// (default 200) for SECONDS (default 30), each looping over a mix of searches,
+// sample pages, favourites and sign-ins. Prints requests per second, median and
+// p95 latency, errors (must be 0) and the service's peak memory, beside a
+// reference measured in the same run: one client alone asking for one tag.
+//
+//   bench_service_load [CLIENTS SECONDS]
+//
+// The service runs as its own process (the vantix-service next to this
+// program) so that its memory is its own.
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAccounts = 20;
+constexpr char kPassword[] = "load-bench-password";
+
+struct Totals {
+  std::mutex mutex;
+  std::vector<double> latencies_ms;
+  long errors = 0;
+};
+
+std::filesystem::path service_binary() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vantix-service";
+}
+
+int free_port() {
+  httplib::Server probe;
+  const int port = probe.bind_to_any_port("127.0.0.1");
+  probe.stop();
+  return port;
+}
+
+long peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+double percentile(std::vector<double>& values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(values.size() * p))];
+}
+
+std::string email_of(int account) { return "load" + std::to_string(account) + "@example.test"; }
+
+// One client: its own connection, its own account, a fixed mix of requests.
+void run_client(int index, int port, const std::vector<std::string>& sample_ids,
+                const std::vector<std::string>& access_tokens, Clock::time_point until, Totals& totals) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(60);
+  client.set_keep_alive(true);
+  std::mt19937 rng(static_cast<unsigned>(index));
+  const auto& token = access_tokens[static_cast<std::size_t>(index % kAccounts)];
+  const httplib::Headers bearer = {{"Authorization", "Bearer " + token}};
+  const char* searches[] = {"/api/v1/samples",
+                            "/api/v1/samples?q=kick",
+                            "/api/v1/samples?q=dark%20pad",
+                            "/api/v1/samples?bpm_min=120&bpm_max=130",
+                            "/api/v1/samples?key=Am",
+                            "/api/v1/samples?sample_type=one_shot&page=2"};
+  std::vector<double> mine;
+  long errors = 0;
+  while (Clock::now() < until) {
+    const auto& id = sample_ids[rng() % sample_ids.size()];
+    const int pick = static_cast<int>(rng() % 100);
+    const auto start = Clock::now();
+    httplib::Result result;
+    if (pick < 45) {
+      result = client.Get(searches[rng() % std::size(searches)]);
+    } else if (pick < 75) {
+      result = client.Get("/api/v1/samples/" + id, bearer);
+    } else if (pick < 85) {
+      result = client.Get("/api/v1/samples/" + id + "/similar?limit=8");
+    } else if (pick < 92) {
+      result = rng() % 2 ? client.Post("/api/v1/samples/" + id + "/favorite", bearer, "", "application/json")
+                         : client.Delete("/api/v1/samples/" + id + "/favorite", bearer);
+    } else if (pick < 97) {
+      result = client.Get("/api/v1/users/me/favorites?limit=20", bearer);
+    } else {
+      const nlohmann::json body = {{"email", email_of(index % kAccounts)}, {"password", kPassword}};
+      result = client.Post("/api/v1/auth/signin", body.dump(), "application/json");
+    }
+    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (!result || result->status / 100 != 2) ++errors;
+  }
+  std::lock_guard lock(totals.mutex);
+  totals.latencies_ms.insert(totals.latencies_ms.end(), mine.begin(), mine.end());
+  totals.errors += errors;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int clients = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+  const auto data = std::filesystem::temp_directory_path() / ("vantix-load-bench-" + std::to_string(getpid()));
+  const int port = free_port();
+  const std::string port_text = std::to_string(port);
+  const std::string data_text = data.string();
+  const std::string binary = service_binary().string();
+
+  const pid_t service = fork();
+  if (service == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    execl(binary.c_str(), binary.c_str(), "--host", "127.0.0.1", "--port", port_text.c_str(), "--data",
+          data_text.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  httplib::Client setup("127.0.0.1", port);
+  setup.set_read_timeout(120);
+  while (!setup.Get("/api/v1/tags?limit=1")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  std::vector<std::string> tokens;
+  for (int account = 0; account < kAccounts; ++account) {
+    const nlohmann::json made = {{"email", email_of(account)}, {"password", kPassword}, {"username", "load"}};
+    setup.Post("/api/v1/auth/signup", made.dump(), "application/json");
+    const nlohmann::json credentials = {{"email", email_of(account)}, {"password", kPassword}};
+    const auto pair = setup.Post("/api/v1/auth/signin", credentials.dump(), "application/json");
+    tokens.push_back(nlohmann::json::parse(pair->body).value("access_token", ""));
+  }
+  std::vector<std::string> sample_ids;
+  for (const auto& sample : nlohmann::json::parse(setup.Get("/api/v1/samples?limit=100")->body)["items"]) {
+    sample_ids.push_back(sample["id"]);
+  }
+
+  Totals reference;
+  run_client(0, port, sample_ids, tokens, Clock::now() + std::chrono::seconds(2), reference);  // warm-up
+  reference.latencies_ms.clear();
+  {
+    httplib::Client alone("127.0.0.1", port);
+    const auto until = Clock::now() + std::chrono::seconds(std::min(seconds, 5));
+    while (Clock::now() < until) {
+      const auto start = Clock::now();
+      if (!alone.Get("/api/v1/tags/batch?ids=1")) ++reference.errors;
+      reference.latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+  }
+
+  Totals totals;
+  const auto started = Clock::now();
+  const auto until = started + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back(run_client, i, port, std::cref(sample_ids), std::cref(tokens), until, std::ref(totals));
+  }
+  for (auto& thread : threads) thread.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+  const long peak = peak_memory_kib(service);
+
+  std::printf(
+      "Load: %d clients for %d s on loopback (45%% searches, 40%% sample pages, 12%% favourites, 3%% sign-ins)\n",
+      clients, seconds);
+  std::printf("  %10.0f requests/s  median %7.2f ms  p95 %7.2f ms  errors %ld  service peak memory %ld MiB\n",
+              static_cast<double>(totals.latencies_ms.size()) / elapsed, percentile(totals.latencies_ms, 0.5),
+              percentile(totals.latencies_ms, 0.95), totals.errors, peak / 1024);
+  std::printf("  reference, one client asking for one tag: median %5.2f ms  p95 %5.2f ms\n",
+              percentile(reference.latencies_ms, 0.5), percentile(reference.latencies_ms, 0.95));
+
+  kill(service, SIGTERM);
+  waitpid(service, nullptr, 0);
+  std::filesystem::remove_all(data);
+  return totals.errors == 0 ? 0 : 1;
+}
