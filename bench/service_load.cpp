@@ -87,23 +87,20 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
   while (Clock::now() < until) {
     const auto& id = sample_ids[rng() % sample_ids.size()];
     const int pick = static_cast<int>(rng() % 100);
-    const auto start = Clock::now();
-    httplib::Result result;
-    if (pick < 45) {
-      result = client.Get(searches[rng() % std::size(searches)]);
-    } else if (pick < 75) {
-      result = client.Get("/api/v1/samples/" + id, bearer);
-    } else if (pick < 85) {
-      result = client.Get("/api/v1/samples/" + id + "/similar?limit=8");
-    } else if (pick < 92) {
-      result = rng() % 2 ? client.Post("/api/v1/samples/" + id + "/favorite", bearer, "", "application/json")
+    const auto send = [&]() -> httplib::Result {
+      if (pick < 45) return client.Get(searches[rng() % std::size(searches)]);
+      if (pick < 75) return client.Get("/api/v1/samples/" + id, bearer);
+      if (pick < 85) return client.Get("/api/v1/samples/" + id + "/similar?limit=8");
+      if (pick < 92) {
+        return rng() % 2 ? client.Post("/api/v1/samples/" + id + "/favorite", bearer, "", "application/json")
                          : client.Delete("/api/v1/samples/" + id + "/favorite", bearer);
-    } else if (pick < 97) {
-      result = client.Get("/api/v1/users/me/favorites?limit=20", bearer);
-    } else {
+      }
+      if (pick < 97) return client.Get("/api/v1/users/me/favorites?limit=20", bearer);
       const nlohmann::json body = {{"email", email_of(index % kAccounts)}, {"password", kPassword}};
-      result = client.Post("/api/v1/auth/signin", body.dump(), "application/json");
-    }
+      return client.Post("/api/v1/auth/signin", body.dump(), "application/json");
+    };
+    const auto start = Clock::now();
+    const auto result = send();
     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (!result || result->status / 100 != 2) ++errors;
   }
