@@ -8,8 +8,11 @@
 //
 // The service runs as its own process (the vantix-service next to this
 // program) so that its memory is its own.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,11 +47,17 @@ std::filesystem::path service_binary() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vantix-service";
 }
 
+// A port free now: bound to port 0 and closed again.
 int free_port() {
-  httplib::Server probe;
-  const int port = probe.bind_to_any_port("127.0.0.1");
-  probe.stop();
-  return port;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
 }
 
 long peak_memory_kib(pid_t pid) {
@@ -140,8 +149,15 @@ int main(int argc, char** argv) {
     tokens.push_back(nlohmann::json::parse(pair->body).value("access_token", ""));
   }
   std::vector<std::string> sample_ids;
-  for (const auto& sample : nlohmann::json::parse(setup.Get("/api/v1/samples?limit=100")->body)["items"]) {
-    sample_ids.push_back(sample["id"]);
+  const auto listed = setup.Get("/api/v1/samples?limit=100");
+  if (listed) {
+    const auto page = nlohmann::json::parse(listed->body);
+    for (const auto& sample : page["items"]) sample_ids.push_back(sample["id"]);
+  }
+  if (sample_ids.empty()) {
+    std::fprintf(stderr, "the service lists no samples: %s\n", listed ? listed->body.c_str() : "no answer");
+    kill(service, SIGTERM);
+    return 1;
   }
 
   Totals reference;

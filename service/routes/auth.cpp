@@ -53,14 +53,16 @@ void sign_in(http::Context& ctx, const Request& req, Response& res) {
     return http::reply_error(res, 429, "Too many sign-in attempts, try again later");
   }
   const auto user = db::find_user_by_email(ctx.db, *email);
-  if (!user || !user->password_hash) {
+  bool verified = false;
+  if (user && user->password_hash) {
+    verified = security::verify_password(*user->password_hash, *password);
+  } else {
     security::verify_against_nothing(*password);
+  }
+  if (!verified) {
+    ctx.sign_in_limiter.failed(req.remote_addr, account, ctx.now());
     return http::reply_error(res, 401, "Invalid email or password");
   }
-  if (!security::verify_password(*user->password_hash, *password)) {
-    return http::reply_error(res, 401, "Invalid email or password");
-  }
-  ctx.sign_in_limiter.succeeded(req.remote_addr, account);
   if (!user->is_active) return http::reply_error(res, 403, "Account is disabled");
   reply_tokens(ctx, res, user->id);
 }

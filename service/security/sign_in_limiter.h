@@ -7,19 +7,19 @@
 
 namespace vantix::service::security {
 
-// Limits password guessing: sign-in attempts are counted per client address
-// and per account in fixed windows; a successful sign-in takes its attempt back,
-// so only failures (and attempts still running) use up the allowance.
+// Limits password guessing: failed sign-ins are counted per client address and
+// per account in fixed windows. Successes count for nothing, so many people
+// behind one address (or one person on many devices) are not locked out by
+// signing in at the same moment.
 class SignInLimiter final {
  public:
   SignInLimiter(int per_address, int per_account, std::int64_t window_seconds);
   SignInLimiter(const SignInLimiter&) = delete;
   SignInLimiter& operator=(const SignInLimiter&) = delete;
 
-  // Seconds to wait before trying again, or 0 when the attempt may go on
-  // (it is then counted against both keys).
+  // Seconds to wait before trying again, or 0 when the attempt may go on.
   std::int64_t admit(const std::string& address, const std::string& account, std::int64_t now);
-  void succeeded(const std::string& address, const std::string& account);
+  void failed(const std::string& address, const std::string& account, std::int64_t now);
 
  private:
   struct Window {
@@ -28,7 +28,7 @@ class SignInLimiter final {
   };
   using Windows = std::unordered_map<std::string, Window>;
 
-  std::int64_t wait_for(Windows& windows, const std::string& key, int limit, std::int64_t now);
+  std::int64_t wait_for(const Windows& windows, const std::string& key, int limit, std::int64_t now) const;
   void forget_expired(Windows& windows, std::int64_t now);
 
   const int per_address_;
