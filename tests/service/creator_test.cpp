@@ -144,12 +144,13 @@ TEST_F(Creator, PackGoesFromDraftThroughModerationToTheCatalogue) {
   EXPECT_EQ(listed.body["items"][0]["id"], pack["id"]);
 
   const auto cover = send("POST", pack_path(pack, "/cover/upload-url"), "", artist);
-  ASSERT_EQ(send("PUT", local_path(cover.body["upload_url"]), "webp", "", "image/webp").status, 200);
+  const std::string webp("RIFF\0\0\0\0WEBPVP8 ", 16);  // stored images must be what they claim
+  ASSERT_EQ(send("PUT", local_path(cover.body["upload_url"]), webp, "", "image/webp").status, 200);
   const auto patched =
       send("PATCH", pack_path(pack), nlohmann::json{{"cover_path", cover.body["object_key"]}}.dump(), artist);
   ASSERT_EQ(patched.status, 200) << patched.raw;
   EXPECT_EQ(patched.body["cover_path"], cover.body["object_key"]);
-  EXPECT_EQ(get(local_path(patched.body["cover_url"])).raw, "webp");
+  EXPECT_EQ(get(local_path(patched.body["cover_url"])).raw, webp);
   EXPECT_EQ(patched.body["title"], "Night Drive");
 
   const auto first = create_sample(artist, "Night_Kick");
