@@ -6,22 +6,40 @@
 namespace vantix::service::db {
 namespace {
 
-#define PUBLISHED(s) "EXISTS (SELECT 1 FROM packs p WHERE p.seq = " s ".pack_seq AND p.moderation_status = 'approved')"
-
-#define SAMPLE_FILTER \
-  " AND (:bpm_min IS NULL OR s.bpm >= :bpm_min)"                                                         \
-  " AND (:bpm_max IS NULL OR s.bpm <= :bpm_max)"                                                         \
-  " AND (:key IS NULL OR s.key = :key)"                                                                  \
-  " AND (:sample_type IS NULL OR s.sample_type = :sample_type)"                                          \
-  " AND (:pack_id IS NULL OR s.pack_seq = (SELECT seq FROM packs WHERE id = :pack_id))"                  \
-  " AND (:all = 1 OR " PUBLISHED("s") ")"                                                                \
-  " AND (:tag_count = 0 OR s.seq IN (SELECT sample_seq FROM sample_tags WHERE tag_id IN "              \
+#define SAMPLE_FILTER(visible)                                                            \
+  " AND (:bpm_min IS NULL OR s.bpm >= :bpm_min)"                                          \
+  " AND (:bpm_max IS NULL OR s.bpm <= :bpm_max)"                                          \
+  " AND (:key IS NULL OR s.key = :key)"                                                   \
+  " AND (:sample_type IS NULL OR s.sample_type = :sample_type)"                           \
+  " AND (:pack_id IS NULL OR s.pack_seq = (SELECT seq FROM packs WHERE id = :pack_id))"   \
+  " AND " visible                                                                         \
+  " AND (:tag_count = 0 OR s.seq IN (SELECT sample_seq FROM sample_tags WHERE tag_id IN " \
   "(SELECT value FROM json_each(:tags)) GROUP BY sample_seq HAVING count(*) = :tag_count))"
 
-constexpr char kSearch[] = "SELECT s.seq FROM samples s WHERE 1" SAMPLE_FILTER " ORDER BY s.seq DESC";
-constexpr char kSearchText[] =
-    "SELECT s.seq FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q" SAMPLE_FILTER
-    " ORDER BY f.rank, s.seq DESC";
+#define PUBLIC "s.published = 1"
+#define EVERY "1"
+#define MATCHING(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible) " ORDER BY s.seq DESC"
+#define MATCHING_TEXT(visible)                                                                          \
+  " FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q" SAMPLE_FILTER( \
+      visible) " ORDER BY f.rank, s.seq DESC"
+
+// Statements by [text search][only published].
+#define SEARCH_STATEMENTS(head, tail)                                 \
+  {                                                                   \
+    {head MATCHING(EVERY) tail, head MATCHING(PUBLIC) tail}, {        \
+      head MATCHING_TEXT(EVERY) tail, head MATCHING_TEXT(PUBLIC) tail \
+    }                                                                 \
+  }
+
+constexpr const char* kCount[2][2] = SEARCH_STATEMENTS("SELECT count(*) FROM (SELECT s.seq", ")");
+constexpr const char* kPage[2][2] = SEARCH_STATEMENTS("SELECT s.seq", " LIMIT :limit OFFSET :offset");
+// Tags of the best matches that not all of them share, most common first.
+constexpr const char* kSuggest[2][2] =
+    SEARCH_STATEMENTS("WITH top AS (SELECT s.seq",
+                      " LIMIT :sample_size) SELECT t.id, t.name, t.category, count(*) AS n FROM top "
+                      "JOIN sample_tags st ON st.sample_seq = top.seq JOIN tags t ON t.id = st.tag_id "
+                      "WHERE t.id NOT IN (SELECT value FROM json_each(:exclude)) "
+                      "GROUP BY t.id HAVING n < (SELECT count(*) FROM top) ORDER BY n DESC, t.name LIMIT :limit");
 
 #define SAMPLE_COLUMNS                                                                                             \
   "SELECT s.seq, s.id, s.title, s.description, s.sample_type, s.bpm, s.key, s.duration_seconds, s.peaks, "         \
@@ -36,11 +54,6 @@ constexpr char kTagsOf[] =
     "WHEN 'instrument' THEN 1 WHEN 'mood' THEN 2 WHEN 'character' THEN 3 ELSE 4 END, t.name";
 constexpr char kFavoritesAmong[] =
     "SELECT sample_seq FROM favorites WHERE user_id = :user_id AND sample_seq IN (SELECT value FROM json_each(:seqs))";
-constexpr char kSuggest[] =
-    "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
-    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) AND t.id NOT IN (SELECT value FROM "
-    "json_each(:exclude)) "
-    "GROUP BY t.id HAVING n < :matched ORDER BY n DESC, t.name LIMIT :limit";
 constexpr char kSimilar[] =
     "WITH shared AS (SELECT st.sample_seq AS seq, count(*) AS n FROM sample_tags st "
     "  WHERE st.tag_id IN (SELECT tag_id FROM sample_tags WHERE sample_seq = :seq) AND st.sample_seq <> :seq "
@@ -50,10 +63,10 @@ constexpr char kSimilar[] =
     "  + (CASE WHEN s.sample_type = :sample_type THEN 1 ELSE 0 END) AS score "
     "FROM samples s LEFT JOIN shared sh ON sh.seq = s.seq "
     "WHERE s.seq <> :seq AND (sh.n IS NOT NULL OR s.key = :key OR abs(s.bpm - :bpm) <= 5) "
-    "AND (:all = 1 OR " PUBLISHED("s") ") ORDER BY score DESC, s.seq DESC LIMIT :limit";
+    "AND (:all = 1 OR s.published = 1) ORDER BY score DESC, s.seq DESC LIMIT :limit";
 constexpr char kMatchTitles[] =
     "SELECT s.id, s.title FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q "
-    "AND " PUBLISHED("s") " ORDER BY f.rank LIMIT :limit";
+    "AND s.published = 1 ORDER BY f.rank LIMIT :limit";
 constexpr char kInsert[] =
     "INSERT INTO samples (id, title, description, sample_type, bpm, key, duration_seconds, peaks, file_path, "
     "filename, pack_seq, owner_id, processing_status, created_at) VALUES (:id, :title, :description, :sample_type, "
@@ -125,17 +138,37 @@ bool is_word_byte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
 }  // namespace
 
-std::vector<std::int64_t> search_sample_seqs(Database& db, const SampleFilter& filter) {
-  auto q = db.query(filter.text_query ? kSearchText : kSearch);
+namespace {
+
+// The statement of a family for this filter: with or without text, public or every sample.
+const char* pick(const char* const (&statements)[2][2], const SampleFilter& filter) {
+  return statements[filter.text_query ? 1 : 0][filter.include_unpublished ? 0 : 1];
+}
+
+void bind_filter(Query& q, const SampleFilter& filter) {
   if (filter.text_query) q.bind(":q", *filter.text_query);
   q.bind(":bpm_min", filter.bpm_min)
       .bind(":bpm_max", filter.bpm_max)
       .bind(":key", filter.key)
       .bind(":sample_type", filter.sample_type)
       .bind(":pack_id", filter.pack_id)
-      .bind(":all", filter.include_unpublished ? 1 : 0)
       .bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
       .bind(":tags", json_int_array(filter.tag_ids));
+}
+
+}  // namespace
+
+std::int64_t count_samples(Database& db, const SampleFilter& filter) {
+  auto q = db.query(pick(kCount, filter));
+  bind_filter(q, filter);
+  return q.step() ? q.integer(0) : 0;
+}
+
+std::vector<std::int64_t> search_sample_page(Database& db, const SampleFilter& filter, std::int64_t limit,
+                                             std::int64_t offset) {
+  auto q = db.query(pick(kPage, filter));
+  bind_filter(q, filter);
+  q.bind(":limit", limit).bind(":offset", offset);
   std::vector<std::int64_t> seqs;
   while (q.step()) seqs.push_back(q.integer(0));
   return seqs;
@@ -173,13 +206,11 @@ std::optional<SampleRow> find_sample(Database& db, const std::string& id, const 
   return std::move(rows.front());
 }
 
-std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& seqs,
-                                 const std::vector<std::int64_t>& exclude, std::int64_t limit) {
-  auto q = db.query(kSuggest);
-  q.bind(":seqs", json_int_array(seqs))
-      .bind(":exclude", json_int_array(exclude))
-      .bind(":matched", static_cast<std::int64_t>(seqs.size()))
-      .bind(":limit", limit);
+std::vector<TagRow> suggest_tags(Database& db, const SampleFilter& filter, std::int64_t sample_size,
+                                 std::int64_t limit) {
+  auto q = db.query(pick(kSuggest, filter));
+  bind_filter(q, filter);
+  q.bind(":sample_size", sample_size).bind(":exclude", json_int_array(filter.tag_ids)).bind(":limit", limit);
   std::vector<TagRow> tags;
   while (q.step()) tags.push_back({q.integer(0), q.text(1), q.text(2)});
   return tags;

@@ -121,12 +121,28 @@ CREATE TABLE IF NOT EXISTS samples (
   processing_status TEXT NOT NULL DEFAULT 'ready'
     CHECK (processing_status IN ('ready', 'processing_metadata', 'processing_tags', 'processing_metadata_and_tags',
                                  'failed')),
-  created_at TEXT NOT NULL
+  created_at TEXT NOT NULL,
+  -- 1 while the sample's pack is approved; kept by the triggers below.
+  published INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS samples_pack ON samples(pack_seq);
 CREATE INDEX IF NOT EXISTS samples_owner ON samples(owner_id);
 CREATE INDEX IF NOT EXISTS samples_bpm ON samples(bpm);
 CREATE INDEX IF NOT EXISTS samples_key ON samples(key);
+-- The catalogue's listing, newest first, with the filtered columns at hand.
+CREATE INDEX IF NOT EXISTS samples_listing ON samples(published, seq, pack_seq, sample_type, key, bpm);
+
+CREATE TRIGGER IF NOT EXISTS samples_published_insert AFTER INSERT ON samples BEGIN
+  UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = new.pack_seq
+                                         AND p.moderation_status = 'approved') WHERE seq = new.seq;
+END;
+CREATE TRIGGER IF NOT EXISTS samples_published_pack AFTER UPDATE OF pack_seq ON samples BEGIN
+  UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = new.pack_seq
+                                         AND p.moderation_status = 'approved') WHERE seq = new.seq;
+END;
+CREATE TRIGGER IF NOT EXISTS packs_published AFTER UPDATE OF moderation_status ON packs BEGIN
+  UPDATE samples SET published = (new.moderation_status = 'approved') WHERE pack_seq = new.seq;
+END;
 
 CREATE TABLE IF NOT EXISTS sample_tags (
   sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,
@@ -237,6 +253,12 @@ CREATE TABLE IF NOT EXISTS bot_posts (
 
 constexpr char kCountPacks[] = "SELECT count(*) FROM packs";
 constexpr char kProbeRefreshFamilies[] = "SELECT family FROM refresh_tokens LIMIT 0";
+constexpr char kProbeSamples[] = "SELECT seq FROM samples LIMIT 0";
+constexpr char kProbePublished[] = "SELECT published FROM samples LIMIT 0";
+constexpr char kAddPublished[] = "ALTER TABLE samples ADD COLUMN published INTEGER NOT NULL DEFAULT 0";
+constexpr char kFillPublished[] =
+    "UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = samples.pack_seq "
+    "AND p.moderation_status = 'approved')";
 
 }  // namespace
 
@@ -246,7 +268,13 @@ std::expected<void, std::string> create_schema(Database& db) {
   if (!db.exec(kProbeRefreshFamilies)) {
     if (auto ok = db.exec("DROP TABLE IF EXISTS refresh_tokens"); !ok) return ok;
   }
-  return db.exec(kSchema);
+  // Samples of older data folders get their published flag, filled in once.
+  const bool add_published = !db.exec(kProbePublished) && db.exec(kProbeSamples);
+  if (add_published) {
+    if (auto ok = db.exec(kAddPublished); !ok) return ok;
+  }
+  if (auto ok = db.exec(kSchema); !ok) return ok;
+  return add_published ? db.exec(kFillPublished) : std::expected<void, std::string>{};
 }
 
 bool catalogue_is_empty(Database& db) {

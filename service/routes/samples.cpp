@@ -18,7 +18,7 @@ constexpr std::size_t kMaxTagFilters = 50;
 constexpr std::int64_t kMaxBpm = 1000;
 constexpr std::int64_t kSuggestedTagCount = 12;
 // Suggestions are drawn from the best matches only, which keeps them cheap on a large catalogue.
-constexpr std::size_t kSuggestionSampleSize = 500;
+constexpr std::int64_t kSuggestionSampleSize = 500;
 constexpr std::int64_t kDefaultSimilarLimit = 8;
 constexpr std::int64_t kDefaultAutocompleteLimit = 10;
 constexpr std::int64_t kMaxShortListLimit = 50;
@@ -63,22 +63,18 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
   filter.pack_id = *pack_id;
   filter.include_unpublished = caller && caller->role == "admin";
 
-  const auto seqs = db::search_sample_seqs(ctx.db, filter);
+  const auto total = db::count_samples(ctx.db, filter);
+  const auto page_seqs = db::search_sample_page(ctx.db, filter, page->limit, page->offset());
   if (*q && page->page == 1) {
     (void)db::record_event(ctx.db, "search", caller ? std::optional(caller->id) : std::nullopt, std::nullopt, **q,
                            ctx.now());
   }
-  const auto total = static_cast<std::int64_t>(seqs.size());
-  const auto begin = std::min(total, page->offset());
-  const auto end = std::min(total, begin + page->limit);
-  const std::vector<std::int64_t> page_seqs(seqs.begin() + begin, seqs.begin() + end);
-  const std::vector<std::int64_t> sampled(seqs.begin(), seqs.begin() + std::min(seqs.size(), kSuggestionSampleSize));
 
   const http::Views views(ctx, http::request_origin(req), caller);
   auto body = http::page_envelope(
       *page, total,
       views.samples(db::load_samples(ctx.db, page_seqs, caller ? std::optional(caller->id) : std::nullopt)));
-  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, sampled, filter.tag_ids, kSuggestedTagCount));
+  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, filter, kSuggestionSampleSize, kSuggestedTagCount));
   http::reply_json(res, 200, body);
 }
 
