@@ -68,7 +68,9 @@ describe('reference service contract', () => {
     await call('GET', '/api/v1/me/packs/{pack_id}/stats', { ...auth(artist), path: pack })
 
     const cover = await call('POST', '/api/v1/me/packs/{pack_id}/cover/upload-url', { ...auth(artist), path: pack })
-    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: 'webp', headers: { 'Content-Type': 'image/webp' } })
+    // Images are judged by their first bytes: a WebP head.
+    const webp = Buffer.from('RIFF\0\0\0\0WEBPVP8 ', 'latin1')
+    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: webp, headers: { 'Content-Type': 'image/webp' } })
     expect(coverPut.status).toBe(200)
     await call('PATCH', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack, body: { cover_path: cover.body.object_key } })
     await call('PATCH', '/api/v1/me/packs/{pack_id}', { ...auth(artist), path: pack, body: { telegram_channel: 'not a channel' } })

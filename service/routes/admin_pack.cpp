@@ -16,7 +16,8 @@ void reply_admin_pack(http::Context& ctx, const Request& req, Response& res, con
                       const std::string& admin_id, int status) {
   const auto pack = db::find_pack(ctx.db, pack_id);
   if (!pack) return http::reply_error(res, 404, "Pack not found");
-  const http::Views views(ctx, http::request_origin(req));
+  // The administrator's own view: gated samples carry their stream addresses.
+  const http::Views views(ctx, http::request_origin(req), db::find_user(ctx.db, admin_id));
   auto body = views.pack(*pack);
   body["samples"] = views.samples(db::load_samples(ctx.db, db::pack_sample_seqs(ctx.db, pack->seq), admin_id));
   http::reply_json(res, status, body);

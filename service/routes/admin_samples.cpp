@@ -93,9 +93,9 @@ std::optional<db::SampleRow> sample_of_path(http::Context& ctx, const Request& r
 }
 
 void reply_sample(http::Context& ctx, const Request& req, Response& res, const std::string& id,
-                  const db::UserRow& admin) {
+                  const std::optional<db::UserRow>& admin) {
   http::reply_json(res, 200,
-                   http::Views(ctx, http::request_origin(req)).sample(*db::find_sample(ctx.db, id, admin.id)));
+                   http::Views(ctx, http::request_origin(req), admin).sample(*db::find_sample(ctx.db, id, admin->id)));
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void admin_update_sample(http::Context& ctx, const Request& req, Response& res) 
   const auto edit = edit_of(ctx, *body, *sample);
   if (!edit) return http::reply_error(res, 422, edit.error());
   if (!db::edit_sample(ctx.db, sample->seq, *edit)) return http::reply_error(res, 500, "Cannot save the sample");
-  reply_sample(ctx, req, res, sample->id, *admin);
+  reply_sample(ctx, req, res, sample->id, admin);
 }
 
 void admin_delete_sample(http::Context& ctx, const Request& req, Response& res) {
@@ -161,7 +161,7 @@ void admin_change_sample_author(http::Context& ctx, const Request& req, Response
   if (!db::find_user(ctx.db, *user_id)) return http::reply_error(res, 422, "Unknown user_id");
   if (!db::set_sample_owner(ctx.db, sample->seq, *user_id))
     return http::reply_error(res, 500, "Cannot save the sample");
-  reply_sample(ctx, req, res, sample->id, *admin);
+  reply_sample(ctx, req, res, sample->id, admin);
 }
 
 }  // namespace vantix::service::routes

@@ -40,7 +40,7 @@ void list_my_samples(http::Context& ctx, const Request& req, Response& res) {
   if (!page) return http::reply_error(res, 422, page.error());
   const auto pack_id = http::text_param(req, "pack_id", kMaxIdLength);
   if (!pack_id) return http::reply_error(res, 422, pack_id.error());
-  const http::Views views(ctx, http::request_origin(req));
+  const http::Views views(ctx, http::request_origin(req), author);
   // Administrators' upload wizard resumes any author's draft: they see every sample of any pack.
   if (*pack_id && author->role == "admin") {
     const auto pack = db::find_pack(ctx.db, **pack_id);

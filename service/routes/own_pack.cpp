@@ -33,7 +33,9 @@ bool require_editable(const db::PackRow& pack, Response& res) {
 void reply_own_pack(http::Context& ctx, const Request& req, Response& res, const std::string& pack_id, int status) {
   const auto pack = db::find_pack(ctx.db, pack_id);
   if (!pack || !pack->owner_id) return http::reply_error(res, 404, "Pack not found");
-  const http::Views views(ctx, http::request_origin(req));
+  // Shown to its owner (or an administrator), who may always stream its samples.
+  const auto owner = db::find_user(ctx.db, *pack->owner_id);
+  const http::Views views(ctx, http::request_origin(req), owner);
   auto body = views.pack(*pack);
   const auto seqs = db::owner_sample_seqs(ctx.db, *pack->owner_id, pack->seq, kMaxPackSamples, 0);
   body["samples"] = views.samples(db::load_samples(ctx.db, seqs, pack->owner_id));

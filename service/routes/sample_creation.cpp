@@ -128,7 +128,7 @@ void create_sample(http::Context& ctx, const Request& req, Response& res, const 
     return http::reply_error(res, 500, "Cannot save the sample");
   }
   const auto created = db::find_sample(ctx.db, sample.id, owner.id);
-  http::reply_json(res, 201, http::Views(ctx, http::request_origin(req)).sample(*created));
+  http::reply_json(res, 201, http::Views(ctx, http::request_origin(req), owner).sample(*created));
 }
 
 }  // namespace vantix::service::routes

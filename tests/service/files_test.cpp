@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "service/db/telegram.h"
 #include "service/security/signer.h"
 #include "service/storage/signed_address.h"
 #include "service_fixture.h"
@@ -160,7 +161,9 @@ TEST_F(Files, AGatedSampleStreamsOnlyToWhoMayDownloadIt) {
   const auto pack = get("/api/v1/sample-packs?q=deep%20house").body["items"][0]["id"].get<std::string>();
   const auto id = gated_sample("deep%20house");
   const auto fan = new_user_token("fan");
-  link_telegram(fan, "100001");  // subscribed to the pack's channel
+  // Not the demo subscriber: another test of this suite links that one.
+  ASSERT_TRUE(db::subscribe(service_->app().database(), "@vantix_partner", "100002"));
+  link_telegram(fan, "100002");
   struct Case {
     std::string who;
     std::string token;

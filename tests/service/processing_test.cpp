@@ -76,7 +76,6 @@ class Processing : public ServiceTest {
   // Creates a sample of an uploaded file and queues it, as the create routes do.
   static std::string create_sample(const std::string& key, const char* sample_type = "loop") {
     auto& db = service_->app().database();
-    std::lock_guard lock(db.mutex());
     const auto id = add_sample(db, key, sample_type);
     EXPECT_TRUE(processing::enqueue(db, {.sample_id = id, .detect_key = true, .tag = true}));
     return id;
@@ -173,12 +172,10 @@ TEST_F(Processing, AnAuthorsCreatedSampleIsProcessedAndARecalculationRequeuesThe
   const auto completed_when_idle = [&db] {
     const auto deadline = std::chrono::steady_clock::now() + kProcessingDeadline;
     for (;;) {
-      std::unique_lock lock(db.mutex());
       const auto counts = db::count_jobs(db);
       if ((counts.queued == 0 && counts.running == 0) || std::chrono::steady_clock::now() > deadline) {
         return counts.complete;
       }
-      lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   };
@@ -212,7 +209,6 @@ TEST_F(Processing, FilesThatDoNotDecodeEndFailedWithTheirReason) {
     ASSERT_TRUE(sample["processing_error"].is_string()) << sample.dump();
     EXPECT_TRUE(sample["processing_error"].get<std::string>().starts_with(c.reason_start)) << sample.dump();
     auto& db = service_->app().database();
-    std::lock_guard lock(db.mutex());
     const auto reason = db::sample_job_error(db, id);
     ASSERT_TRUE(reason);
     EXPECT_EQ(sample["processing_error"], *reason);

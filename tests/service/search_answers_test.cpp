@@ -65,6 +65,8 @@ TEST_F(SearchAnswers, StayAsRecorded) {
       {"title word", list + "q=kick", ""},
       {"two words", list + "q=dark%20pad", ""},
       {"title and tag", list + "q=bass%20loop", ""},
+      {"text second page", list + "q=loop&page=2&limit=5", ""},
+      {"text past the end", list + "q=loop&page=999", ""},
       {"nothing", list + "q=zzzzqqq", ""},
       {"prefix", list + "q=pia", ""},
       {"one tag", list + "tags=" + tag_id("Trap"), ""},
