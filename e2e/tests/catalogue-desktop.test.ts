@@ -14,9 +14,10 @@ describe('catalogue in the desktop window', () => {
     await page.screenshot({ path: path.join(artifactsDir, 'desktop-home.png') })
 
     await page.evaluate(() => document.querySelector<HTMLInputElement>('main input')?.focus())
-    await page.keyboard.type('Loop')
+    // Samples of channel-gated packs carry no stream address for a visitor: search an open pack's.
+    await page.keyboard.type('Techno Loop')
     await page.keyboard.press('Enter')
-    await waitInPage(page, 'the search for "Loop"', () => new URL(location.href).searchParams.get('q') === 'Loop')
+    await waitInPage(page, 'the search for "Techno Loop"', () => new URL(location.href).searchParams.get('q') === 'Techno Loop')
     await waitForElement(page, '[data-testid="asset-list"] [data-asset-item]')
 
     const cover = await page.evaluate(() => {

@@ -42,6 +42,8 @@ describe('catalogue in the browser', () => {
 
   const url = (p: string) => `${service.origin}${p}`
   const scrollArea = '[data-testid="page-scroll"] [data-overlayscrollbars-viewport]'
+  // Samples of channel-gated packs carry no stream address for a visitor: play from an open pack.
+  const playable = '/search?q=Techno%20Loop'
   const query = () => new URL(page.url()).searchParams
   const waitForRows = () => page.waitForSelector('[data-testid="asset-list"] [data-asset-item]')
   async function idsOf(search: string): Promise<string[]> {
@@ -154,7 +156,7 @@ describe('catalogue in the browser', () => {
   })
 
   it('plays and pauses from a row and from the dock, with the media time moving', async () => {
-    await page.goto(url('/search?q=Loop'))
+    await page.goto(url(playable))
     await waitForRows()
     await page.getByTestId('row-cover').first().click()
     await page.getByTestId('dock-player').waitFor()
@@ -177,7 +179,7 @@ describe('catalogue in the browser', () => {
   })
 
   it('keeps playing when the window narrows into the card layout', async () => {
-    await page.goto(url('/search?q=Loop'))
+    await page.goto(url(playable))
     await waitForRows()
     await page.getByTestId('row-cover').first().click()
     await page.waitForFunction(() => document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза')
@@ -192,7 +194,7 @@ describe('catalogue in the browser', () => {
   })
 
   it('moves through the list with the arrow keys and plays or pauses with Space', async () => {
-    await page.goto(url('/search?q=Loop'))
+    await page.goto(url(playable))
     await waitForRows()
     const ids = await rowIds(page)
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
