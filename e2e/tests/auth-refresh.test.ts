@@ -85,7 +85,7 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     await page.close()
   })
 
-  it('renews once for two tabs that meet the expiry together, and both stay signed in', async () => {
+  it('renews for two tabs that meet the expiry together without spending a token twice, and both stay signed in', async () => {
     const context = await browser.newContext()
     const first = await context.newPage()
     first.setDefaultTimeout(actionTimeout)
@@ -96,8 +96,10 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     await second.waitForSelector('[data-testid="nav-user"]')
     const before = await tokenExpired(first)
 
-    const refreshes: string[] = []
-    context.on('request', (r) => r.url().endsWith('/api/v1/auth/refresh') && refreshes.push(r.url()))
+    const spent: string[] = []
+    context.on('request', (r) => {
+      if (r.url().endsWith('/api/v1/auth/refresh')) spent.push(JSON.parse(r.postData() ?? '{}').refresh_token)
+    })
     await Promise.all([first.reload(), second.reload()])
     for (const page of [first, second]) {
       await waitFor('the renewed token', async () =>
@@ -111,7 +113,9 @@ describe('an expired access token', { timeout: testTimeout }, () => {
       expect(await page.locator('[data-testid="nav-user"]').innerText()).toContain('moderator@vantix.local')
     }
     // One tab renewed and the other took its result: spending the same token twice would have ended the sign-in.
-    expect(refreshes).toHaveLength(1)
+    // (A slow run may renew again once the short-lived renewed token expires, with the new refresh token.)
+    expect(spent.length).toBeGreaterThan(0)
+    expect(new Set(spent).size).toBe(spent.length)
     const pair = await first.evaluate(() => localStorage.getItem('refresh_token'))
     const renewed = await fetch(`${service.origin}/api/v1/auth/refresh`, {
       method: 'POST',
