@@ -18,28 +18,23 @@ namespace {
 
 #define PUBLIC "s.published = 1"
 #define EVERY "1"
-#define MATCHING(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible) " ORDER BY s.seq DESC"
-#define MATCHING_TEXT(visible)                                                                          \
-  " FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH :q" SAMPLE_FILTER( \
-      visible) " ORDER BY f.rank, s.seq DESC"
+#define MATCHING(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible)
+// The full-text match runs once per search: the total comes from the same pass
+// as the ranked rows, and only the rows the listing needs are read.
+#define RANKED_TEXT(visible)                                                                                         \
+  "SELECT s.seq, count(*) OVER () FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH " \
+  ":q" SAMPLE_FILTER(visible) " ORDER BY f.rank, s.seq DESC LIMIT :window"
+#define NEWEST(visible) "SELECT s.seq" MATCHING(visible) " ORDER BY s.seq DESC LIMIT :window"
 
-// Statements by [text search][only published].
-#define SEARCH_STATEMENTS(head, tail)                                 \
-  {                                                                   \
-    {head MATCHING(EVERY) tail, head MATCHING(PUBLIC) tail}, {        \
-      head MATCHING_TEXT(EVERY) tail, head MATCHING_TEXT(PUBLIC) tail \
-    }                                                                 \
-  }
+// Statements by [only published].
+constexpr const char* kCount[2] = {"SELECT count(*)" MATCHING(EVERY), "SELECT count(*)" MATCHING(PUBLIC)};
+constexpr const char* kNewest[2] = {NEWEST(EVERY), NEWEST(PUBLIC)};
+constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY), RANKED_TEXT(PUBLIC)};
 
-constexpr const char* kCount[2][2] = SEARCH_STATEMENTS("SELECT count(*) FROM (SELECT s.seq", ")");
-constexpr const char* kPage[2][2] = SEARCH_STATEMENTS("SELECT s.seq", " LIMIT :limit OFFSET :offset");
-// Tags of the best matches that not all of them share, most common first.
-constexpr const char* kSuggest[2][2] =
-    SEARCH_STATEMENTS("WITH top AS (SELECT s.seq",
-                      " LIMIT :sample_size) SELECT t.id, t.name, t.category, count(*) AS n FROM top "
-                      "JOIN sample_tags st ON st.sample_seq = top.seq JOIN tags t ON t.id = st.tag_id "
-                      "WHERE t.id NOT IN (SELECT value FROM json_each(:exclude)) "
-                      "GROUP BY t.id HAVING n < (SELECT count(*) FROM top) ORDER BY n DESC, t.name LIMIT :limit");
+constexpr char kSuggest[] =
+    "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
+    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) AND t.id NOT IN (SELECT value FROM "
+    "json_each(:exclude)) GROUP BY t.id HAVING n < :matched ORDER BY n DESC, t.name LIMIT :limit";
 
 #define SAMPLE_COLUMNS                                                                                             \
   "SELECT s.seq, s.id, s.title, s.description, s.sample_type, s.bpm, s.key, s.duration_seconds, s.peaks, "         \
@@ -140,11 +135,6 @@ bool is_word_byte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
 namespace {
 
-// The statement of a family for this filter: with or without text, public or every sample.
-const char* pick(const char* const (&statements)[2][2], const SampleFilter& filter) {
-  return statements[filter.text_query ? 1 : 0][filter.include_unpublished ? 0 : 1];
-}
-
 void bind_filter(Query& q, const SampleFilter& filter) {
   if (filter.text_query) q.bind(":q", *filter.text_query);
   q.bind(":bpm_min", filter.bpm_min)
@@ -158,20 +148,32 @@ void bind_filter(Query& q, const SampleFilter& filter) {
 
 }  // namespace
 
-std::int64_t count_samples(Database& db, const SampleFilter& filter) {
-  auto q = db.query(pick(kCount, filter));
+SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
+                            std::int64_t best_count) {
+  const int visible = filter.include_unpublished ? 0 : 1;
+  const std::int64_t window = std::max(offset + limit, best_count);
+  auto q = db.query(filter.text_query ? kRankedText[visible] : kNewest[visible]);
   bind_filter(q, filter);
-  return q.step() ? q.integer(0) : 0;
-}
-
-std::vector<std::int64_t> search_sample_page(Database& db, const SampleFilter& filter, std::int64_t limit,
-                                             std::int64_t offset) {
-  auto q = db.query(pick(kPage, filter));
-  bind_filter(q, filter);
-  q.bind(":limit", limit).bind(":offset", offset);
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
+  q.bind(":window", window);
+  SampleMatches matches;
+  std::int64_t read = 0;
+  for (; q.step(); ++read) {
+    const auto seq = q.integer(0);
+    if (filter.text_query) matches.total = q.integer(1);
+    if (read < best_count) matches.best.push_back(seq);
+    if (read >= offset && read < offset + limit) matches.page.push_back(seq);
+  }
+  // Without text a short result is its own count; a longer one is counted on the index.
+  if (!filter.text_query) {
+    if (read < window) {
+      matches.total = read;
+    } else {
+      auto count = db.query(kCount[visible]);
+      bind_filter(count, filter);
+      matches.total = count.step() ? count.integer(0) : 0;
+    }
+  }
+  return matches;
 }
 
 std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,
@@ -206,11 +208,13 @@ std::optional<SampleRow> find_sample(Database& db, const std::string& id, const 
   return std::move(rows.front());
 }
 
-std::vector<TagRow> suggest_tags(Database& db, const SampleFilter& filter, std::int64_t sample_size,
-                                 std::int64_t limit) {
-  auto q = db.query(pick(kSuggest, filter));
-  bind_filter(q, filter);
-  q.bind(":sample_size", sample_size).bind(":exclude", json_int_array(filter.tag_ids)).bind(":limit", limit);
+std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& seqs,
+                                 const std::vector<std::int64_t>& exclude, std::int64_t limit) {
+  auto q = db.query(kSuggest);
+  q.bind(":seqs", json_int_array(seqs))
+      .bind(":exclude", json_int_array(exclude))
+      .bind(":matched", static_cast<std::int64_t>(seqs.size()))
+      .bind(":limit", limit);
   std::vector<TagRow> tags;
   while (q.step()) tags.push_back({q.integer(0), q.text(1), q.text(2)});
   return tags;

@@ -51,21 +51,25 @@ struct SampleFilter {
   bool include_unpublished = false;
 };
 
-// How many samples match.
-std::int64_t count_samples(Database& db, const SampleFilter& filter);
-// One page of the matching samples' sequence numbers, best first (newest first without text).
-std::vector<std::int64_t> search_sample_page(Database& db, const SampleFilter& filter, std::int64_t limit,
-                                             std::int64_t offset);
+// What a listing shows of the samples matching a filter, best first (newest
+// first without text): how many they are, one page and the best few.
+struct SampleMatches {
+  std::int64_t total = 0;
+  std::vector<std::int64_t> page;
+  std::vector<std::int64_t> best;
+};
+SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
+                            std::int64_t best_count);
 
 // Full records in the order of `seqs`, with tags and, for a user, favourite marks.
 std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,
                                     const std::optional<std::string>& user_id);
 std::optional<SampleRow> find_sample(Database& db, const std::string& id, const std::optional<std::string>& user_id);
 
-// Tags to narrow the result by: those of the best `sample_size` matches that
-// not all of them carry, most common first, leaving out the filter's own tags.
-std::vector<TagRow> suggest_tags(Database& db, const SampleFilter& filter, std::int64_t sample_size,
-                                 std::int64_t limit);
+// Tags that narrow the given samples: common among them but not carried by
+// all, most common first, leaving out `exclude`.
+std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& seqs,
+                                 const std::vector<std::int64_t>& exclude, std::int64_t limit);
 
 std::vector<std::int64_t> similar_sample_seqs(Database& db, const SampleRow& sample, bool include_unpublished,
                                               std::int64_t limit);

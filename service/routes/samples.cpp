@@ -63,8 +63,7 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
   filter.pack_id = *pack_id;
   filter.include_unpublished = caller && caller->role == "admin";
 
-  const auto total = db::count_samples(ctx.db, filter);
-  const auto page_seqs = db::search_sample_page(ctx.db, filter, page->limit, page->offset());
+  const auto matches = db::match_samples(ctx.db, filter, page->limit, page->offset(), kSuggestionSampleSize);
   if (*q && page->page == 1) {
     (void)db::record_event(ctx.db, "search", caller ? std::optional(caller->id) : std::nullopt, std::nullopt, **q,
                            ctx.now());
@@ -72,9 +71,9 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
 
   const http::Views views(ctx, http::request_origin(req), caller);
   auto body = http::page_envelope(
-      *page, total,
-      views.samples(db::load_samples(ctx.db, page_seqs, caller ? std::optional(caller->id) : std::nullopt)));
-  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, filter, kSuggestionSampleSize, kSuggestedTagCount));
+      *page, matches.total,
+      views.samples(db::load_samples(ctx.db, matches.page, caller ? std::optional(caller->id) : std::nullopt)));
+  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, matches.best, filter.tag_ids, kSuggestedTagCount));
   http::reply_json(res, 200, body);
 }
 

@@ -28,7 +28,8 @@ constexpr DailyMean kDailyMeans[] = {{"download", 40}, {"favorite", 12}, {"searc
 
 std::expected<void, std::string> seed_demo_statistics(db::Database& db, std::int64_t now) {
   if (auto ok = db::insert_channel(db, kDemoStatisticsChat, true); !ok) return ok;
-  const auto samples = db::search_sample_page(db, {}, db::count_samples(db, {}), 0);
+  // Every sample: one page as long as the catalogue.
+  const auto samples = db::match_samples(db, {}, db::match_samples(db, {}, 1, 0, 0).total, 0, 0).page;
   if (samples.empty()) return {};
   std::mt19937 rng(30);
   std::uniform_int_distribution<std::size_t> any_sample(0, samples.size() - 1);
