@@ -22,7 +22,8 @@ namespace {
 // The full-text match runs once per search: the total comes from the same pass
 // as the ranked rows, and only the rows the listing needs are read.
 #define RANKED_TEXT(visible)                                                                                         \
-  "SELECT s.seq, count(*) OVER () FROM sample_search f JOIN samples s ON s.seq = f.rowid WHERE sample_search MATCH " \
+  "SELECT s.seq, count(*) OVER () FROM sample_search f CROSS JOIN samples s ON s.seq = f.rowid WHERE sample_search " \
+  "MATCH "                                                                                                           \
   ":q" SAMPLE_FILTER(visible) " ORDER BY f.rank, s.seq DESC LIMIT :window"
 #define NEWEST(visible) "SELECT s.seq" MATCHING(visible) " ORDER BY s.seq DESC LIMIT :window"
 
