@@ -118,12 +118,13 @@ TEST_F(AdminPacks, CoverUploadsThroughItsAddressForAnyAuthorsPack) {
   const auto artists_pack = get("/api/v1/admin/sample-packs?q=untitled", admin_).body["items"][0];
   const auto address = send("POST", path_of(artists_pack, "/cover/upload-url"), "", admin_);
   ASSERT_EQ(address.status, 200) << address.raw;
-  ASSERT_EQ(send("PUT", local_path(address.body["upload_url"]), "webp bytes", "", "image/webp").status, 200);
+  const std::string webp("RIFF\0\0\0\0WEBPVP8 ", 16);  // stored images must be what they claim
+  ASSERT_EQ(send("PUT", local_path(address.body["upload_url"]), webp, "", "image/webp").status, 200);
   const auto covered =
       send("PATCH", path_of(artists_pack), nlohmann::json{{"cover_path", address.body["object_key"]}}.dump(), admin_);
   ASSERT_EQ(covered.status, 200) << covered.raw;
   EXPECT_EQ(covered.body["cover_path"], address.body["object_key"]);
-  EXPECT_EQ(get(local_path(covered.body["cover_url"])).raw, "webp bytes");
+  EXPECT_EQ(get(local_path(covered.body["cover_url"])).raw, webp);
   EXPECT_EQ(covered.body["created_by"], artists_pack["created_by"]);
   EXPECT_EQ(send("POST", "/api/v1/admin/sample-packs/missing/cover/upload-url", "", admin_).status, 404);
 }
