@@ -145,7 +145,10 @@ describe('administrators: statistics, worker and daily statistics', () => {
     await page.screenshot({ path: path.join(artifactsDir, 'admin-telegram-stats.png') })
 
     // After a reload the stored values fill the form; a blank topic saves null.
+    // The loading mark may not be drawn yet right after the reload: wait for the stored answer itself.
+    const storedAnswer = page.waitForResponse((r) => r.url().endsWith('/telegram-daily-stats/config') && r.request().method() === 'GET')
     await page.reload()
+    await storedAnswer
     await page.getByTestId('config-loading').waitFor({ state: 'detached' })
     expect(await chat.inputValue()).toBe('@vantix_stats')
     expect(await page.getByTestId('topic-id').inputValue()).toBe('0')

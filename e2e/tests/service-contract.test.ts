@@ -318,7 +318,9 @@ describe('reference service contract', () => {
     await call('GET', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path: { pack_id: 'missing' } })
 
     const cover = await call('POST', '/api/v1/admin/sample-packs/{pack_id}/cover/upload-url', { token: admin, path })
-    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: 'webp', headers: { 'Content-Type': 'image/webp' } })
+    // Images are judged by their first bytes: a WebP head.
+    const webp = Buffer.from('RIFF\0\0\0\0WEBPVP8 ', 'latin1')
+    const coverPut = await fetch(cover.body.upload_url, { method: 'PUT', body: webp, headers: { 'Content-Type': 'image/webp' } })
     expect(coverPut.status).toBe(200)
     await call('POST', '/api/v1/admin/sample-packs/{pack_id}/cover/upload-url', { token: user, path })
     await call('PATCH', '/api/v1/admin/sample-packs/{pack_id}', { token: admin, path, body: { cover_path: cover.body.object_key } })
