@@ -1,10 +1,6 @@
 import { config } from '@/app/config'
+import type { components } from './schema'
 import { clearTokens, getRefreshToken, setTokens, syncTokensFromStorage } from './tokens'
-
-interface TokenPair {
-  access_token: string
-  refresh_token: string
-}
 
 // Statuses by which the server refuses the refresh token itself; any other
 // failure (an outage, a 502 of a proxy) says nothing about the sign-in.
@@ -57,7 +53,7 @@ export async function tryRefreshToken(): Promise<boolean> {
       return false
     }
     if (!response.ok) throw new RefreshUnavailableError(response.status)
-    const pair = (await response.json()) as TokenPair
+    const pair: components['schemas']['TokenPair'] = await response.json()
     setTokens(pair.access_token, pair.refresh_token)
     return true
   })

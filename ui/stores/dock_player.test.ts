@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
 import type { Sample } from './catalog_types'
+import { sampleRecord } from './catalog_records'
 
 // The media element stands in for nothing here: a fake engine whose length becomes known when the
 // test says so, the way a streamed sound's does.
@@ -55,7 +56,7 @@ vi.mock('@/components/player/audio_player', () => ({ useAudioPlayer: () => engin
 
 const { useDockPlayerStore } = await import('./dock_player')
 
-const sample = (id: string): Sample => ({ id, stream_url: `http://x/${id}.mp3`, duration_seconds: 3 })
+const sample = (id: string): Sample => sampleRecord({ id, stream_url: `http://x/${id}.mp3`, duration_seconds: 3 })
 const list = [sample('a'), sample('b'), sample('c')]
 
 describe('dock-player store', () => {

@@ -1,17 +1,10 @@
-// Why the server refused a download address, as the refusal dialog shows it.
-export interface DownloadGateError {
-  code: string
-  message?: string
-  channel_link?: string
-  link?: string
-}
+import type { components } from '@/api/schema'
 
-interface RefusalReason {
-  code?: unknown
-  message?: unknown
-  channel_link?: unknown
-  link?: unknown
-}
+// Why the server refused a download address, as the refusal dialog shows it.
+export type DownloadGateError = components['schemas']['DownloadRefusalReason']
+
+// The same record as read off an answer, before any field is checked.
+type RefusalReason = { [Field in keyof DownloadGateError]?: unknown }
 
 function text(value: unknown): string | undefined {
   return typeof value === 'string' ? value : undefined

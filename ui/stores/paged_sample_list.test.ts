@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { pagedSampleList } from './paged_sample_list'
 import { toggleFavoriteCopies } from './favorite_copies'
 import type { Sample } from './catalog_types'
+import { sampleRecord } from './catalog_records'
 
 const api = vi.hoisted(() => ({ GET: vi.fn(), POST: vi.fn(), DELETE: vi.fn() }))
 vi.mock('@/api', () => ({ apiClient: api }))
@@ -31,8 +32,8 @@ describe('toggleFavoriteCopies', () => {
   beforeEach(() => vi.resetAllMocks())
 
   it('one DELETE for a favourite held twice; every copy then reads false', async () => {
-    const favorites: Sample[] = [{ id: 'a', is_favorite: true }]
-    const downloads: Sample[] = [{ id: 'a', is_favorite: true }, { id: 'b' }]
+    const favorites: Sample[] = [sampleRecord({ id: 'a', is_favorite: true })]
+    const downloads: Sample[] = [sampleRecord({ id: 'a', is_favorite: true }), sampleRecord({ id: 'b' })]
     api.DELETE.mockResolvedValueOnce({})
     await toggleFavoriteCopies('a', [favorites, downloads])
     expect(api.DELETE).toHaveBeenCalledTimes(1)
@@ -40,7 +41,7 @@ describe('toggleFavoriteCopies', () => {
   })
 
   it('a failed POST leaves the copies alone; an unknown sample sends nothing', async () => {
-    const favorites: Sample[] = [{ id: 'a', is_favorite: false }]
+    const favorites: Sample[] = [sampleRecord({ id: 'a', is_favorite: false })]
     api.POST.mockResolvedValueOnce({ error: { detail: 'Not found' } })
     await toggleFavoriteCopies('a', [favorites])
     expect(favorites[0].is_favorite).toBe(false)

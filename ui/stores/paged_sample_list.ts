@@ -16,7 +16,7 @@ export function pagedSampleList(path: ListPath) {
     try {
       const { data } = await apiClient.GET(path, { params: { query: { page: n, limit: PAGED_LIST_LIMIT } } })
       if (!data) return
-      const answer = (data.items ?? []) as Sample[]
+      const answer = data.items ?? []
       items.value = n === 1 ? answer : [...items.value, ...answer]
       page.value = data.page ?? n
       total.value = data.total ?? total.value

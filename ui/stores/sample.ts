@@ -1,7 +1,7 @@
 import { computed, ref, shallowRef } from 'vue'
 import { defineStore } from 'pinia'
 import { apiClient } from '@/api'
-import type { Sample, Tag } from './catalog_types'
+import type { Sample, SamplePage, Tag } from './catalog_types'
 import { useSampleDownloads } from './sample_download'
 import { toggleFavoriteCopies } from './favorite_copies'
 import type { SampleSearchFilters } from '@/components/samples/filter_model'
@@ -30,8 +30,8 @@ export const useSampleStore = defineStore('sample', () => {
     return apiClient.GET('/api/v1/samples', { params: { query }, signal })
   }
 
-  function take(data: { items?: unknown[]; suggested_tags?: unknown[]; page?: number; total_pages?: number; total?: number }) {
-    suggestedTags.value = (data.suggested_tags ?? []) as Tag[]
+  function take(data: SamplePage) {
+    suggestedTags.value = data.suggested_tags ?? []
     page.value = data.page ?? page.value
     totalPages.value = data.total_pages ?? totalPages.value
     total.value = data.total ?? total.value
@@ -50,7 +50,7 @@ export const useSampleStore = defineStore('sample', () => {
       if (mine !== generation) return
       if (failure || !data) error.value = 'Failed to load samples'
       else {
-        samples.value = (data.items ?? []) as Sample[]
+        samples.value = data.items ?? []
         take(data)
       }
     } catch {
@@ -71,7 +71,7 @@ export const useSampleStore = defineStore('sample', () => {
     try {
       const { data } = await request({ ...lastQuery.value, page: page.value + 1 })
       if (mine !== generation || !data) return
-      samples.value = [...samples.value, ...((data.items ?? []) as Sample[])]
+      samples.value = [...samples.value, ...(data.items ?? [])]
       take(data)
     } catch {
       // a failed next page changes nothing
@@ -83,7 +83,7 @@ export const useSampleStore = defineStore('sample', () => {
   async function getSample(id: string): Promise<Sample | null> {
     try {
       const { data } = await apiClient.GET('/api/v1/samples/{sample_id}', { params: { path: { sample_id: id } } })
-      return (data as Sample | undefined) ?? null
+      return data ?? null
     } catch {
       return null
     }
@@ -94,7 +94,7 @@ export const useSampleStore = defineStore('sample', () => {
       const { data } = await apiClient.GET('/api/v1/samples/{sample_id}/similar', {
         params: { path: { sample_id: id }, query: { limit } },
       })
-      return (data?.items ?? []) as Sample[]
+      return data?.items ?? []
     } catch {
       return []
     }

@@ -31,7 +31,7 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
         error.value = 'Failed to load packs'
         return
       }
-      packs.value = (data.items ?? []) as SamplePack[]
+      packs.value = data.items ?? []
       total.value = data.total ?? 0
       nextPage.value = (data.page ?? page) + 1
     } catch {
@@ -47,7 +47,7 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
     try {
       const { data } = await request(lastQuery.value, nextPage.value, PACK_PAGE_SIZE)
       if (data) {
-        packs.value = [...packs.value, ...((data.items ?? []) as SamplePack[])]
+        packs.value = [...packs.value, ...(data.items ?? [])]
         total.value = data.total ?? total.value
         nextPage.value = (data.page ?? nextPage.value) + 1
       }
@@ -66,7 +66,7 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
         error.value = 'Failed to load pack'
         return null
       }
-      currentPack.value = data as SamplePack
+      currentPack.value = data
       return currentPack.value
     } catch {
       error.value = 'Failed to load pack'

@@ -19,7 +19,7 @@ export const useTagStore = defineStore('tag', () => {
     try {
       const { data, error: failure } = await apiClient.GET('/api/v1/tags', { params: { query: { limit: 100 } } })
       if (failure || !data) error.value = 'Failed to load tags'
-      else allTags.value = (data.items ?? []) as Tag[]
+      else allTags.value = data.items ?? []
     } catch {
       error.value = 'Failed to load tags'
     } finally {

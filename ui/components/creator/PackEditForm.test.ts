@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises, mount } from '@vue/test-utils'
+import { packRecord } from '@/stores/catalog_records'
 import PackEditForm from './PackEditForm.vue'
 
 const api = vi.hoisted(() => ({ GET: vi.fn(), POST: vi.fn(), PATCH: vi.fn() }))
@@ -10,7 +11,7 @@ vi.mock('@/api', () => ({
 }))
 vi.mock('@/api/presigned_upload', () => ({ putToUploadUrlStatus: put }))
 
-const pack = { id: 'p1', title: 'Old', description: null, cover_path: 'covers/old.webp', telegram_channel: '@mine', moderation_status: 'rejected' }
+const pack = packRecord({ id: 'p1', title: 'Old', cover_path: 'covers/old.webp', telegram_channel: '@mine', moderation_status: 'rejected' })
 
 beforeEach(() => {
   vi.clearAllMocks()

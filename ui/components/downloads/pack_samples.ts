@@ -9,7 +9,7 @@ async function fetchPage(packId: string, page: number): Promise<{ items: Sample[
   const { data } = await apiClient.GET('/api/v1/samples', {
     params: { query: { pack_id: packId, limit: PACK_PAGE_SIZE, page } },
   })
-  return { items: (data?.items ?? []) as Sample[], totalPages: data?.total_pages ?? 1 }
+  return { items: data?.items ?? [], totalPages: data?.total_pages ?? 1 }
 }
 
 /** Every sample of a pack, in page order; a page that fails adds nothing. */

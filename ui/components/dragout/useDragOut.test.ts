@@ -4,7 +4,7 @@ import { createPinia, setActivePinia } from 'pinia'
 import { useDownloadStore } from '@/stores/download'
 import { useSampleStore } from '@/stores/sample'
 import { FOLDER_KEY, QUEUE_KEY } from '@/stores/download_storage'
-import type { Sample } from '@/stores/catalog_types'
+import { sampleRecord } from '@/stores/catalog_records'
 import { useDragOut } from './useDragOut'
 
 const api = vi.hoisted(() => ({ GET: vi.fn() }))
@@ -32,7 +32,7 @@ vi.mock('@/shell/path', () => ({
   joinPath: async (...parts: string[]) => parts.join('/'),
 }))
 
-const loose: Sample = { id: 's1', title: 'Kick: hard' }
+const loose = sampleRecord({ id: 's1', title: 'Kick: hard' })
 
 function pointer(type: string, x: number, y = 0, button = 0): PointerEvent {
   return new PointerEvent(type, { clientX: x, clientY: y, button, cancelable: true, bubbles: true })

@@ -4,6 +4,7 @@ import { mount, type VueWrapper } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import { Slider } from '@/components/ui/slider'
 import { useDockPlayerStore } from '@/stores/dock_player'
+import { sampleRecord } from '@/stores/catalog_records'
 import { useDockShortcuts } from './useDockShortcuts'
 
 const toggle = vi.fn()
@@ -24,8 +25,8 @@ describe('dock shortcuts', () => {
     setActivePinia(createPinia())
     toggle.mockReset()
     const dock = useDockPlayerStore()
-    dock.setSampleList([{ id: 'a' }, { id: 'b' }, { id: 'c' }])
-    dock.switchToSample({ id: 'b' })
+    dock.setSampleList(['a', 'b', 'c'].map((id) => sampleRecord({ id })))
+    dock.switchToSample(sampleRecord({ id: 'b' }))
     wrapper = mount(Host, { attachTo: document.body })
   })
   afterEach(() => wrapper.unmount())

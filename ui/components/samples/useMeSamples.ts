@@ -22,7 +22,7 @@ export function useMeSamples(packId: MaybeRefOrGetter<string>, refreshKey: Maybe
       if (!data) return null
       page.value = n
       totalPages.value = data.total_pages ?? 0
-      return data.items as Sample[]
+      return data.items
     } catch {
       return null
     }

@@ -31,7 +31,7 @@ export function useSearchSuggestions(text: Ref<string>) {
     try {
       const { data } = await apiClient.GET('/api/v1/samples/autocomplete', { params: { query: { q, limit: 10 } } })
       if (mine !== latest) return
-      const tags = ((data?.tags ?? []) as Tag[]).map((tag) => ({ kind: 'tag' as const, tag, label: `#${tag.name}` }))
+      const tags = (data?.tags ?? []).map((tag) => ({ kind: 'tag' as const, tag, label: `#${tag.name}` }))
       const samples = (data?.samples ?? []).map((s) => ({ kind: 'sample' as const, id: String(s.id), label: String(s.title ?? '') }))
       entries.value = [...tags, ...samples]
     } catch {

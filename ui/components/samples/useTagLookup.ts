@@ -19,7 +19,7 @@ export function useTagLookup(working: Ref<FilterModel>, committed: Ref<FilterMod
     if (!missing.length) return
     try {
       const { data } = await apiClient.GET('/api/v1/tags/batch', { params: { query: { ids: missing } } })
-      if (data) remember(data.items as Tag[])
+      if (data) remember(data.items)
     } catch {
       // chips stay as they were
     }

@@ -20,7 +20,7 @@ export function useTagPages(onLoaded: (tags: Tag[]) => void = () => {}) {
     const q = search.value.trim() || undefined
     try {
       const { data } = await apiClient.GET('/api/v1/tags', { params: { query: { q, page: n, limit: TAG_PAGE_SIZE } } })
-      if (data) return { items: (data.items ?? []) as Tag[], total: data.total ?? 0, page: data.page ?? n }
+      if (data) return { items: data.items ?? [], total: data.total ?? 0, page: data.page ?? n }
     } catch {
       // an unreachable server reads as an empty page
     }

@@ -1,4 +1,5 @@
 import { apiClient } from '@/api'
+import type { components } from '@/api/schema'
 
 export const TELEGRAM_POLL_MS = 2000
 export const TELEGRAM_MAX_POLLS = 300
@@ -25,11 +26,7 @@ export async function startTelegramAttempt(): Promise<TelegramAttempt | null> {
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
-type StatusAnswer = {
-  status?: string
-  tokens?: { access_token: string; refresh_token: string } | null
-  telegram_linked_account_id?: string | null
-}
+type StatusAnswer = components['schemas']['TelegramAuthStatus']
 
 function decide(answer: StatusAnswer): TelegramOutcome {
   switch (answer.status) {
@@ -57,7 +54,7 @@ export async function waitForTelegram(sessionToken: string): Promise<TelegramOut
     await sleep(TELEGRAM_POLL_MS)
     const answer = await apiClient
       .GET('/api/v1/auth/telegram-auth-status', { params: { query: { session_token: sessionToken } } })
-      .then(({ data }) => data as StatusAnswer | undefined)
+      .then(({ data }) => data)
       .catch(() => undefined)
     if (!answer?.status || answer.status === 'pending' || answer.status === 'not_found') continue
     return decide(answer)

@@ -51,7 +51,7 @@ export function usePackSamples(packId: () => string | null) {
     try {
       const data = await fetchPage(1)
       if (!data) return
-      samples.value = data.items as Sample[]
+      samples.value = data.items
       total.value = data.total
       nextPage.value = 2
       collectChips(samples.value)
@@ -68,7 +68,7 @@ export function usePackSamples(packId: () => string | null) {
     try {
       const data = await fetchPage(nextPage.value)
       if (!data) return
-      const page = data.items as Sample[]
+      const page = data.items
       samples.value = [...samples.value, ...page]
       total.value = data.total
       nextPage.value += 1
@@ -87,7 +87,7 @@ export function usePackSamples(packId: () => string | null) {
       try {
         const data = await fetchPage(page)
         if (!data) continue
-        const fresh = new Map((data.items as Sample[]).map((s) => [s.id, s]))
+        const fresh = new Map(data.items.map((s) => [s.id, s]))
         samples.value = samples.value.map((s) => fresh.get(s.id) ?? s)
         total.value = data.total
       } catch {
