@@ -1,4 +1,4 @@
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import type { AnnouncedFile } from '@/stores/download_item'
 import { DesktopFileAdapter } from './DesktopFileAdapter'
 import { WebFileAdapter } from './WebFileAdapter'

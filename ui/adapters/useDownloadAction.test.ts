@@ -7,7 +7,7 @@ import { useDownloadAction } from './useDownloadAction'
 
 const env = vi.hoisted(() => ({ desktop: true }))
 const api = vi.hoisted(() => ({ GET: vi.fn() }))
-vi.mock('@/api/desktop', () => ({
+vi.mock('@/shell/desktop', () => ({
   get isDesktop() {
     return env.desktop
   },

@@ -1,4 +1,4 @@
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { useDownloadStore } from '@/stores/download'
 import { announcedFile, downloadItemId, musicalFacts } from '@/stores/download_item'
 import { useSampleStore } from '@/stores/sample'

@@ -1,5 +1,5 @@
 import { computed } from 'vue'
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { useDownloadStore } from '@/stores/download'
 import { useSampleStore } from '@/stores/sample'
 import type { Sample } from '@/stores/catalog_types'

@@ -1,5 +1,4 @@
 export { apiClient, authClient, errorDetail } from './client'
-export { isDesktop } from './desktop'
 export { openUrl } from './open_url'
 export { tryRefreshToken } from './token_refresh'
 export {

@@ -1,4 +1,4 @@
-import { isDesktop } from './desktop'
+import { isDesktop } from '@/shell/desktop'
 
 /** Opens an outside address: the system's handler in the desktop shell, a new tab in a browser. */
 export async function openUrl(url: string): Promise<void> {

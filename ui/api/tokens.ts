@@ -1,32 +1,16 @@
 import { computed, ref, type Ref } from 'vue'
+import { readStored, writeStored } from '@/adapters/web_storage'
 
 export const ACCESS_TOKEN_KEY = 'access_token'
 export const REFRESH_TOKEN_KEY = 'refresh_token'
 
-function read(key: string): string | null {
-  try {
-    return localStorage.getItem(key)
-  } catch {
-    return null
-  }
-}
-
-function write(key: string, value: string | null | undefined): void {
-  try {
-    if (value) localStorage.setItem(key, value)
-    else localStorage.removeItem(key)
-  } catch {
-    // Storage refused (private mode, quota): the in-memory value still holds for this page.
-  }
-}
-
 // Each token is a reactive value mirrored to its storage key.
 function storedToken(key: string): Ref<string | null> {
-  const value = ref<string | null>(read(key))
+  const value = ref<string | null>(readStored(key))
   if (typeof window !== 'undefined') {
     // Another window of this origin signed in or out: take its value over.
     window.addEventListener('storage', (event) => {
-      if (event.key === key || event.key === null) value.value = read(key)
+      if (event.key === key || event.key === null) value.value = readStored(key)
     })
   }
   return value
@@ -48,8 +32,9 @@ export function getRefreshToken(): string | null {
 export function setTokens(accessValue?: string | null, refreshValue?: string | null): void {
   access.value = accessValue || null
   refresh.value = refreshValue || null
-  write(ACCESS_TOKEN_KEY, access.value)
-  write(REFRESH_TOKEN_KEY, refresh.value)
+  // Storage refused (private mode, quota): the in-memory values still hold for this page.
+  writeStored(ACCESS_TOKEN_KEY, access.value)
+  writeStored(REFRESH_TOKEN_KEY, refresh.value)
 }
 
 export function clearTokens(): void {
@@ -61,8 +46,8 @@ export function clearTokens(): void {
  * of the window that wrote it.
  */
 export function syncTokensFromStorage(): void {
-  access.value = read(ACCESS_TOKEN_KEY)
-  refresh.value = read(REFRESH_TOKEN_KEY)
+  access.value = readStored(ACCESS_TOKEN_KEY)
+  refresh.value = readStored(REFRESH_TOKEN_KEY)
 }
 
 export function isAuthenticated(): boolean {

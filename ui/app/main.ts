@@ -1,7 +1,7 @@
 import { createApp } from 'vue'
 import { createPinia } from 'pinia'
 import App from './App.vue'
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { startDesktopCounter } from './analytics/desktop_counter'
 import { config } from './config'
 import { navigationEffects } from './navigation_effects'

@@ -4,7 +4,7 @@ import { createPinia, setActivePinia } from 'pinia'
 import { QUEUE_KEY } from '@/stores/download_storage'
 import DownloadsPage from './DownloadsPage.vue'
 
-vi.mock('@/api/desktop', () => ({ isDesktop: true }))
+vi.mock('@/shell/desktop', () => ({ isDesktop: true }))
 vi.mock('@/api/client', () => ({ apiClient: { GET: vi.fn() } }))
 
 function stored(sampleId: string, status: string) {

@@ -44,7 +44,7 @@ function invokedBy(module: string): Map<string, Set<string>> {
   const text = readFileSync(join(uiRoot, 'shell', `${module}.ts`), 'utf8')
   const bodies = new Map<string, string>()
   for (const part of text.split(/^(?=export )/m)) {
-    const name = /^export (?:async )?function (\w+)/.exec(part)?.[1]
+    const name = /^export (?:(?:async )?function|const) (\w+)/.exec(part)?.[1]
     if (name) bodies.set(name, part)
   }
   const direct = (body: string) => new Set([...body.matchAll(/invoke(?:<[^>]*>)?\(\s*'([^']+)'/g)].map((m) => m[1]!))
@@ -72,7 +72,7 @@ describe('the grants of the main window', () => {
     for (const [wrapper, files] of importedWrappers()) {
       const [module, name] = wrapper.split('.') as [string, string]
       const invoked = invokedBy(module).get(name)
-      expect(invoked, `${wrapper} is not a function of ui/shell/${module}.ts`).toBeDefined()
+      expect(invoked, `${wrapper} is not an export of ui/shell/${module}.ts`).toBeDefined()
       for (const operation of invoked!) {
         if (operation.includes('|')) called.set(operation, [...(called.get(operation) ?? []), ...files])
       }

@@ -17,7 +17,7 @@ const shell = vi.hoisted(() => ({
   remove: vi.fn(),
 }))
 vi.mock('@/api/client', () => ({ apiClient: api }))
-vi.mock('@/api/desktop', () => ({ isDesktop: true }))
+vi.mock('@/shell/desktop', () => ({ isDesktop: true }))
 vi.mock('@/shell/commands', () => ({
   downloadFile: shell.downloadFile,
   downloadToTemp: shell.downloadToTemp,

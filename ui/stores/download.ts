@@ -1,7 +1,7 @@
 import { computed, ref, watch } from 'vue'
 import { defineStore } from 'pinia'
 import { useEventListener, useLocalStorage, useThrottleFn } from '@vueuse/core'
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { webOrigin } from '@/app/config'
 import { revealInFolder as revealNative, writeAudioMetadata } from '@/shell/commands'
 import { getFileAdapter } from '@/adapters/file_adapter'

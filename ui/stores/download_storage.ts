@@ -1,3 +1,4 @@
+import { readStored, readStoredJson, writeStored, writeStoredJson } from '@/adapters/web_storage'
 import type { DownloadItem } from './download_item'
 
 export const QUEUE_KEY = 'vantix_download_queue'
@@ -10,37 +11,23 @@ function isItem(value: unknown): value is DownloadItem {
 
 // An item caught "downloading" by a restart never finished: it goes back in line.
 export function loadQueue(): DownloadItem[] {
-  try {
-    const parsed: unknown = JSON.parse(localStorage.getItem(QUEUE_KEY) ?? '[]')
-    if (!Array.isArray(parsed)) return []
-    return parsed
-      .filter(isItem)
-      .map((item) => (item.status === 'downloading' ? { ...item, status: 'queued', progress: 0 } : item))
-  } catch {
-    return []
-  }
+  const parsed = readStoredJson(QUEUE_KEY)
+  if (!Array.isArray(parsed)) return []
+  return parsed
+    .filter(isItem)
+    .map((item) => (item.status === 'downloading' ? { ...item, status: 'queued', progress: 0 } : item))
 }
 
 export function saveQueue(queue: DownloadItem[]): void {
-  try {
-    localStorage.setItem(QUEUE_KEY, JSON.stringify(queue))
-  } catch {
-    // Storage refused: the queue in memory goes on.
-  }
+  // Storage refused: the queue in memory goes on.
+  writeStoredJson(QUEUE_KEY, queue)
 }
 
 export function loadFolder(): string | null {
-  try {
-    return localStorage.getItem(FOLDER_KEY) || null
-  } catch {
-    return null
-  }
+  return readStored(FOLDER_KEY) || null
 }
 
 export function saveFolder(folder: string): void {
-  try {
-    localStorage.setItem(FOLDER_KEY, folder)
-  } catch {
-    // Storage refused: the folder holds for this run only.
-  }
+  // Storage refused: the folder holds for this run only.
+  writeStored(FOLDER_KEY, folder)
 }

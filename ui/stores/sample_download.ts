@@ -2,6 +2,7 @@ import { ref } from 'vue'
 import { apiClient } from '@/api/client'
 import { browserFileName } from '@/adapters/file_names'
 import { saveBlob } from '@/adapters/save_blob'
+import { readStored, writeStored } from '@/adapters/web_storage'
 import type { Sample } from './catalog_types'
 import { refusalOf, type DownloadGateError } from './download_refusal'
 
@@ -13,12 +14,8 @@ interface PendingDownload {
 }
 
 function disclaimerAccepted(): boolean {
-  try {
-    return localStorage.getItem(DISCLAIMER_KEY) === 'true'
-  } catch {
-    // Unreadable storage must not block the download.
-    return true
-  }
+  // Unreadable storage must not block the download.
+  return readStored(DISCLAIMER_KEY, 'true') === 'true'
 }
 
 // The browser download half of the "sample" store and the state of the three download dialogs.
@@ -79,11 +76,8 @@ export function useSampleDownloads() {
   }
 
   async function acceptDownloadDisclaimer(): Promise<void> {
-    try {
-      localStorage.setItem(DISCLAIMER_KEY, 'true')
-    } catch {
-      // Not remembered: the disclaimer shows again next time.
-    }
+    // Not remembered when storage refuses: the disclaimer shows again next time.
+    writeStored(DISCLAIMER_KEY, 'true')
     showDownloadDisclaimer.value = false
     const pending = pendingDownload.value
     pendingDownload.value = null

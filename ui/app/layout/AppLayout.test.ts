@@ -6,7 +6,7 @@ import { useDownloadStore } from '@/stores/download'
 import type { DownloadItem } from '@/stores/download_item'
 import AppLayout from './AppLayout.vue'
 
-vi.mock('@/api/desktop', () => ({ isDesktop: true }))
+vi.mock('@/shell/desktop', () => ({ isDesktop: true }))
 
 const blank = { render: () => null }
 

@@ -1,4 +1,4 @@
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { fetchDownloadUrl } from '@/adapters/download_address'
 import { getFileAdapter } from '@/adapters/file_adapter'
 import { FALLBACK_PACK_TITLE, packFolderName, replaceUnsafeChars } from '@/adapters/file_names'

@@ -19,7 +19,7 @@ const shell = vi.hoisted(() => ({
   readFile: vi.fn(),
 }))
 vi.mock('@/api/client', () => ({ apiClient: api }))
-vi.mock('@/api/desktop', () => ({ isDesktop: true }))
+vi.mock('@/shell/desktop', () => ({ isDesktop: true }))
 vi.mock('@/shell/commands', () => ({
   downloadFile: shell.downloadFile,
   revealInFolder: shell.revealInFolder,

@@ -1,6 +1,6 @@
 import { computed, ref, toValue, type MaybeRefOrGetter } from 'vue'
 import { tryOnScopeDispose } from '@vueuse/core'
-import { isDesktop } from '@/api/desktop'
+import { isDesktop } from '@/shell/desktop'
 import { useDownloadStore } from '@/stores/download'
 import { useSampleStore } from '@/stores/sample'
 import type { Sample } from '@/stores/catalog_types'
