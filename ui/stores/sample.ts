@@ -15,7 +15,6 @@ export const useSampleStore = defineStore('sample', () => {
   const samples = ref<Sample[]>([])
   const suggestedTags = ref<Tag[]>([])
   const isLoading = ref(false)
-  const error = ref<string | null>(null)
   const page = ref(1)
   const totalPages = ref(0)
   const total = ref(0)
@@ -43,19 +42,14 @@ export const useSampleStore = defineStore('sample', () => {
     search = controller
     const mine = ++generation
     isLoading.value = true
-    error.value = null
     lastQuery.value = { ...query }
     try {
-      const { data, error: failure } = await request(query, controller.signal)
-      if (mine !== generation) return
-      if (failure || !data) error.value = 'Failed to load samples'
-      else {
-        samples.value = data.items ?? []
-        take(data)
-      }
+      const { data } = await request(query, controller.signal)
+      if (mine !== generation || !data) return
+      samples.value = data.items ?? []
+      take(data)
     } catch {
-      // superseded searches end here silently; the newer one owns the state
-      if (mine === generation) error.value = 'Failed to load samples'
+      // a failed search keeps the list; a superseded one leaves the state to the newer
     } finally {
       if (mine === generation) {
         isLoading.value = false
@@ -109,7 +103,6 @@ export const useSampleStore = defineStore('sample', () => {
     samples,
     suggestedTags,
     isLoading,
-    error,
     page,
     totalPages,
     total,

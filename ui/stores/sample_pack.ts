@@ -11,7 +11,6 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
   const currentPack = ref<SamplePack | null>(null)
   const isLoading = ref(false)
   const isLoadingMore = ref(false)
-  const error = ref<string | null>(null)
   const nextPage = ref(1)
   const lastQuery = ref<string | undefined>(undefined)
 
@@ -24,18 +23,14 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
   async function searchPacks({ q, page = 1, limit = PACK_PAGE_SIZE }: { q?: string; page?: number; limit?: number } = {}) {
     lastQuery.value = q
     isLoading.value = true
-    error.value = null
     try {
-      const { data, error: failure } = await request(q, page, limit)
-      if (failure || !data) {
-        error.value = 'Failed to load packs'
-        return
-      }
+      const { data } = await request(q, page, limit)
+      if (!data) return
       packs.value = data.items ?? []
       total.value = data.total ?? 0
       nextPage.value = (data.page ?? page) + 1
     } catch {
-      error.value = 'Failed to load packs'
+      // a failed search keeps the packs held
     } finally {
       isLoading.value = false
     }
@@ -61,20 +56,16 @@ export const useSamplePackStore = defineStore('sample-pack', () => {
   async function getPackById(id: string): Promise<SamplePack | null> {
     isLoading.value = true
     try {
-      const { data, error: failure } = await apiClient.GET('/api/v1/sample-packs/{pack_id}', { params: { path: { pack_id: id } } })
-      if (failure || !data) {
-        error.value = 'Failed to load pack'
-        return null
-      }
+      const { data } = await apiClient.GET('/api/v1/sample-packs/{pack_id}', { params: { path: { pack_id: id } } })
+      if (!data) return null
       currentPack.value = data
       return currentPack.value
     } catch {
-      error.value = 'Failed to load pack'
       return null
     } finally {
       isLoading.value = false
     }
   }
 
-  return { packs, total, currentPack, isLoading, isLoadingMore, error, nextPage, lastQuery, canLoadMore, searchPacks, loadMore, getPackById }
+  return { packs, total, currentPack, isLoading, isLoadingMore, nextPage, lastQuery, canLoadMore, searchPacks, loadMore, getPackById }
 })

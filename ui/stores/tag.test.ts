@@ -18,7 +18,6 @@ describe('tag store', () => {
     expect([store.genres.map((t) => t.name), store.instruments.map((t) => t.name), store.getTagById(2)?.name]).toEqual([['trap'], ['piano'], 'piano'])
     api.GET.mockResolvedValueOnce({ error: { detail: 'x' } })
     await store.fetchAllTags()
-    expect(store.allTags).toHaveLength(2)
-    expect(store.error).toBe('Failed to load tags')
+    expect([store.allTags.length, store.isLoading]).toEqual([2, false])
   })
 })

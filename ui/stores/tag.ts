@@ -6,7 +6,6 @@ import type { Tag } from './catalog_types'
 export const useTagStore = defineStore('tag', () => {
   const allTags = ref<Tag[]>([])
   const isLoading = ref(false)
-  const error = ref<string | null>(null)
 
   const byCategory = (category: string) => computed(() => allTags.value.filter((t) => t.category === category))
   const genres = byCategory('genre')
@@ -15,13 +14,11 @@ export const useTagStore = defineStore('tag', () => {
 
   async function fetchAllTags() {
     isLoading.value = true
-    error.value = null
     try {
-      const { data, error: failure } = await apiClient.GET('/api/v1/tags', { params: { query: { limit: 100 } } })
-      if (failure || !data) error.value = 'Failed to load tags'
-      else allTags.value = data.items ?? []
+      const { data } = await apiClient.GET('/api/v1/tags', { params: { query: { limit: 100 } } })
+      if (data) allTags.value = data.items ?? []
     } catch {
-      error.value = 'Failed to load tags'
+      // a failed load keeps the tags held
     } finally {
       isLoading.value = false
     }
@@ -31,5 +28,5 @@ export const useTagStore = defineStore('tag', () => {
     return allTags.value.find((t) => t.id === id)
   }
 
-  return { allTags, isLoading, error, genres, instruments, moods, fetchAllTags, getTagById }
+  return { allTags, isLoading, genres, instruments, moods, fetchAllTags, getTagById }
 })
