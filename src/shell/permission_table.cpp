@@ -30,7 +30,7 @@ constexpr auto kGranted = std::to_array<std::string_view>({
     "path|join"sv,
     // ui/api/open_url.ts openUrl: outside addresses.
     "opener|open"sv,
-    // ui/components/update/use_desktop_update.ts.
+    // ui/components/update/useDesktopUpdate.ts.
     "updater|check"sv,
     "updater|download_and_install"sv,
     "process|restart"sv,

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
-import { useNameEditor } from './use_name_editor'
+import { useNameEditor } from './useNameEditor'
 
 function editor(save: (name: string) => Promise<unknown> = vi.fn().mockResolvedValue(true)) {
   return { save, ...useNameEditor(() => 'Старое имя', save) }

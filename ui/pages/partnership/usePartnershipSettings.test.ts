@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { apiClient } from '@/api'
 import { putToUploadUrl } from '@/api/presigned_upload'
-import { usePartnershipSettings } from './use_partnership_settings'
+import { usePartnershipSettings } from './usePartnershipSettings'
 
 vi.mock('@/api', async (original) => ({
   ...(await original<typeof import('@/api')>()),

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { relaunch } from '@/shell/process'
 import { checkForUpdate, downloadAndInstall, type Update } from '@/shell/updater'
-import { useDesktopUpdate } from './use_desktop_update'
+import { useDesktopUpdate } from './useDesktopUpdate'
 
 vi.mock('@/shell/updater', () => ({ checkForUpdate: vi.fn(), downloadAndInstall: vi.fn() }))
 vi.mock('@/shell/process', () => ({ relaunch: vi.fn() }))

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { effectScope } from 'vue'
-import { PROCESSING_POLL_MS, usePackSamples } from './pack_samples'
+import { PROCESSING_POLL_MS, usePackSamples } from './usePackSamples'
 
 const api = vi.hoisted(() => ({ GET: vi.fn() }))
 vi.mock('@/api', () => ({ apiClient: api }))

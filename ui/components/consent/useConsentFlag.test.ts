@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest'
 import { effectScope, nextTick } from 'vue'
-import { CONSENT_KEY, useConsentFlag } from './consent_flag'
+import { CONSENT_KEY, useConsentFlag } from './useConsentFlag'
 
 function readFlag() {
   const scope = effectScope()

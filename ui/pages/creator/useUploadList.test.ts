@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { encodeWav16 } from '@/pages/upload_pipeline/wav_layout'
-import { useUploadList } from './upload_list'
+import { useUploadList } from './useUploadList'
 
 const api = vi.hoisted(() => ({ POST: vi.fn() }))
 const put = vi.hoisted(() => vi.fn())
