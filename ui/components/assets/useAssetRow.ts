@@ -41,6 +41,7 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     favoriteBusy: favorite.busy.value,
     downloadBusy: downloadBusy.value || downloadState.state.value === 'queued' || downloadState.state.value === 'downloading',
     downloaded: downloaded.value,
+    showDownload: props.show?.download ?? true,
     onEdit: props.onEdit,
     onDelete: props.onDelete,
     onChangeAuthor: props.onChangeAuthor,
