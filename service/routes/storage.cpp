@@ -81,15 +81,9 @@ void put_object(http::Context& ctx, const Request& req, Response& res) {
     if (!sniffed) return http::reply_error(res, 415, "Only PNG, JPEG and WebP images are accepted");
     content_type = *sniffed;
   }
-  if (auto ok = storage::write_object(ctx.storage_dir, key, req.body); !ok) {
-    return http::reply_error(res, 500, "Cannot store the file");
-  }
-  if (auto ok = db::put_object(
-          ctx.db, {key, content_type, static_cast<std::int64_t>(req.body.size()), std::nullopt, iso8601(ctx.now())});
-      !ok) {
-    return http::reply_error(res, 500, "Cannot store the file");
-  }
-  if (auto ok = storage::record_digest(ctx.db, key, req.body); !ok) {
+  const db::ObjectRow object{key, content_type, static_cast<std::int64_t>(req.body.size()), std::nullopt,
+                             iso8601(ctx.now())};
+  if (auto ok = storage::store_object(ctx.db, ctx.storage_dir, object, req.body); !ok) {
     return http::reply_error(res, 500, "Cannot store the file");
   }
   http::reply_json(res, 200, {{"object_key", key}, {"size", req.body.size()}});

@@ -20,7 +20,6 @@
 #include "service/seed/cover_image.h"
 #include "service/seed/demo_statistics.h"
 #include "service/storage/object_digest.h"
-#include "service/storage/object_store.h"
 #include "service/time_text.h"
 
 namespace vantix::service::seed {
@@ -491,13 +490,8 @@ class Seeder {
 
   std::expected<void, std::string> store(const std::string& key, const std::string& bytes, const char* content_type,
                                          const std::optional<std::string>& owner) {
-    if (auto ok = storage::write_object(storage_dir_, key, bytes); !ok) return ok;
-    if (auto ok =
-            db::put_object(db_, {key, content_type, static_cast<std::int64_t>(bytes.size()), owner, iso8601(now_)});
-        !ok) {
-      return ok;
-    }
-    return storage::record_digest(db_, key, bytes);
+    return storage::store_object(
+        db_, storage_dir_, {key, content_type, static_cast<std::int64_t>(bytes.size()), owner, iso8601(now_)}, bytes);
   }
 
   db::Database& db_;

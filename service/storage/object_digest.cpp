@@ -7,9 +7,20 @@
 #include "service/storage/object_store.h"
 
 namespace vantix::service::storage {
+namespace {
 
 std::expected<void, std::string> record_digest(db::Database& db, const std::string& key, std::string_view bytes) {
   return db::put_object_digest(db, key, {static_cast<std::int64_t>(bytes.size()), security::sha256_hex(bytes)});
+}
+
+}  // namespace
+
+std::expected<void, std::string> store_object(db::Database& db, const std::filesystem::path& storage_dir,
+                                              const db::ObjectRow& object, std::string_view bytes) {
+  if (auto ok = db::forget_object_digest(db, object.key); !ok) return ok;
+  if (auto ok = write_object(storage_dir, object.key, bytes); !ok) return ok;
+  if (auto ok = db::put_object(db, object); !ok) return ok;
+  return record_digest(db, object.key, bytes);
 }
 
 std::optional<db::ObjectDigest> object_digest(db::Database& db, const std::filesystem::path& storage_dir,

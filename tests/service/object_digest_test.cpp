@@ -90,6 +90,39 @@ TEST_F(ObjectDigests, NoDigestWithoutAStoredFile) {
   }
 }
 
+// Whichever step of storing new bytes fails, the digest on record (if any)
+// is the digest of the bytes on disk, so downloads keep verifying.
+TEST_F(ObjectDigests, AFailedReplacementNeverLeavesAStaleDigest) {
+  struct Case {
+    std::string failing_step;
+    std::string trigger;
+  };
+  const std::vector<Case> cases = {
+      {"forgetting the old digest", "BEFORE DELETE ON object_digests"},
+      {"recording the object", "BEFORE INSERT ON objects"},
+      {"recording the new digest", "BEFORE INSERT ON object_digests"},
+  };
+  for (const auto& c : cases) {
+    const std::string key = "samples/" + std::to_string(&c - cases.data()) + ".wav";
+    const db::ObjectRow row{key, "audio/wav", 0, std::nullopt, "2026-01-01T00:00:00Z"};
+    ASSERT_TRUE(storage::store_object(*db_, storage_dir(), row, "old bytes")) << c.failing_step;
+    ASSERT_TRUE(
+        db_->exec(("CREATE TRIGGER refuse " + c.trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END").c_str()));
+
+    const auto stored = storage::store_object(*db_, storage_dir(), row, "new, longer bytes");
+    ASSERT_TRUE(db_->exec("DROP TRIGGER refuse"));
+    ASSERT_FALSE(stored) << c.failing_step;
+    EXPECT_EQ(stored.error(), "refused") << c.failing_step;
+
+    std::ifstream in(storage::object_path(storage_dir(), key), std::ios::binary);
+    const std::string on_disk(std::istreambuf_iterator<char>(in), {});
+    const auto digest = storage::object_digest(*db_, storage_dir(), key);
+    ASSERT_TRUE(digest) << c.failing_step;
+    EXPECT_EQ(digest->size, static_cast<std::int64_t>(on_disk.size())) << c.failing_step;
+    EXPECT_EQ(digest->sha256, security::sha256_hex(on_disk)) << c.failing_step;
+  }
+}
+
 class OlderCatalogue : public ServiceTest {};
 
 // A catalogue whose files were stored before digests were kept still tells
