@@ -1,6 +1,7 @@
 import { ref, type Ref } from 'vue'
 import { apiClient, errorDetail } from '@/api'
 import { useAdminToast } from '@/app/admin/useAdminToast'
+import { displayTitle } from '@/components/assets/sample_format'
 import type { Sample } from '@/stores/catalog_types'
 import { runAllAtOnce, runOneAtATime, type BulkAction, type BulkFailure, type BulkItem } from './bulk_runner'
 import type { SampleType } from './sample_form'
@@ -57,7 +58,7 @@ export function useSampleBulk(samples: Ref<Sample[]>, afterRun: () => unknown) {
   }
 
   function chosenItems(): BulkItem[] {
-    const titles = new Map(samples.value.map((s) => [s.id, s.title || s.filename || s.id]))
+    const titles = new Map(samples.value.map((s) => [s.id, displayTitle(s.title) || s.id]))
     return selected.value.map((id) => ({ id, title: titles.get(id) ?? id }))
   }
 
