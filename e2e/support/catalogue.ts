@@ -18,7 +18,14 @@ export function catalogueApi(origin: string, token?: string) {
     if (!res.ok) throw new Error(`GET ${path}: ${res.status}`)
     return (await res.json()) as T
   }
-  return { get }
+  /** Sends a change; answers the HTTP status, so a test can expect a refusal too. */
+  async function send(method: string, path: string, body?: unknown): Promise<number> {
+    const headers: Record<string, string> = token ? { Authorization: `Bearer ${token}` } : {}
+    if (body !== undefined) headers['Content-Type'] = 'application/json'
+    const res = await fetch(`${origin}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) })
+    return res.status
+  }
+  return { get, send }
 }
 
 // A long list draws only the rows in and near the view; each drawn row carries its position

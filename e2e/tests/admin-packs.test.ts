@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import type { BrowserContext, Page } from 'playwright-core'
+import { adminToast } from '../support/admin_toasts'
 import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
 import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
@@ -18,8 +19,6 @@ interface User {
   username: string
   email: string
 }
-
-const toastWith = (page: Page, text: string) => page.locator('[data-testid="admin-toasts"] [role="status"]', { hasText: text }).first()
 
 describe('administrators: packs', () => {
   const web = useServiceAndBrowser()
@@ -68,7 +67,7 @@ describe('administrators: packs', () => {
     expect(text).toContain(`\r\n${tricky.id},"Пак ""Тьма""","басы, пэды\nи шум",${tricky.created_at},${creator}`)
     // One line per pack: the line break inside the quoted description is a bare LF, not a CR LF.
     expect(text.split('\r\n')).toHaveLength(packs.length + 1)
-    await toastWith(page, `Выгружено ${packs.length} паков`).waitFor()
+    await adminToast(page, `Выгружено ${packs.length} паков`).waitFor()
   })
 
   it('redistributes one user\'s packs between two others and stops midway', async () => {
@@ -107,7 +106,7 @@ describe('administrators: packs', () => {
     await dialog.getByText(`1 / ${before.length} паков...`).waitFor()
     await dialog.getByTestId('redistribute-stop').click()
     releaseSecond()
-    await toastWith(page, `Остановлено: 2/${before.length}`).waitFor()
+    await adminToast(page, `Остановлено: 2/${before.length}`).waitFor()
     expect(await dialog.getByTestId('redistribute-result').textContent()).toContain('Результат: 2 ок · 0 ошибок')
     await page.screenshot({ path: path.join(artifactsDir, 'admin-packs-redistributed.png') })
 
@@ -132,7 +131,7 @@ describe('administrators: packs', () => {
     await picker.getByTestId('user-result').filter({ hasText: 'moderator@vantix.local' }).click()
     expect(await picker.getByTestId('picked-user').textContent()).toContain('moderator — moderator@vantix.local')
     await picker.getByTestId('author-save').click()
-    await toastWith(page, 'Автор пака обновлён').waitFor()
+    await adminToast(page, 'Автор пака обновлён').waitFor()
     await picker.waitFor({ state: 'detached' })
     const pack = (await allPacks()).find((p) => p.title === title)!
     expect(pack.created_by).toBe(moderator.id)

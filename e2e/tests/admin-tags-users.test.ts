@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import path from 'node:path'
 import type { BrowserContext, Page } from 'playwright-core'
 import { catalogueApi } from '../support/catalogue'
+import { adminToast } from '../support/admin_toasts'
 import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
 import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
@@ -16,8 +17,6 @@ interface User {
   role: string
   is_active: boolean
 }
-
-const toastWith = (page: Page, text: string) => page.locator('[data-testid="admin-toasts"] [role="status"]', { hasText: text }).first()
 
 describe('administrators: tags and users', () => {
   const web = useServiceAndBrowser()
@@ -48,12 +47,12 @@ describe('administrators: tags and users', () => {
     await page.getByTestId('new-tag').click()
     await page.getByTestId('tag-name').fill('   ')
     await page.getByTestId('tag-save').click()
-    await toastWith(page, 'Укажите название').waitFor()
+    await adminToast(page, 'Укажите название').waitFor()
     expect(await page.getByTestId('tag-dialog').isVisible()).toBe(true)
     await page.getByTestId('tag-name').fill('  E2E Текстура ')
     await page.getByRole('radio', { name: 'Настроение' }).click()
     await page.getByTestId('tag-name').press('Enter')
-    await toastWith(page, 'Тег создан').waitFor()
+    await adminToast(page, 'Тег создан').waitFor()
     await page.getByTestId('tag-dialog').waitFor({ state: 'detached' })
     expect((await findTags('E2E')).items).toMatchObject([{ name: 'E2E Текстура', category: 'mood' }])
 
@@ -72,7 +71,7 @@ describe('administrators: tags and users', () => {
     await page.getByTestId('tag-name').fill('E2E Фактура')
     await page.getByRole('radio', { name: 'Характер' }).click()
     await page.getByTestId('tag-save').click()
-    await toastWith(page, 'Тег обновлён').waitFor()
+    await adminToast(page, 'Тег обновлён').waitFor()
     const renamed = page.getByTestId('tag-row').filter({ hasText: 'E2E Фактура' })
     expect(await renamed.getByTestId('tag-category').textContent()).toContain('Характер')
     await page.reload()
@@ -84,7 +83,7 @@ describe('administrators: tags and users', () => {
       void dialog.accept()
     })
     await renamed.getByTestId('tag-delete').click()
-    await toastWith(page, 'Тег удалён').waitFor()
+    await adminToast(page, 'Тег удалён').waitFor()
     await renamed.waitFor({ state: 'detached' })
     expect(await page.getByTestId('tags-total').textContent()).toBe('0 тегов')
     expect(await page.getByTestId('tags-span').textContent()).toBe('1–0 из 0')
@@ -93,7 +92,7 @@ describe('administrators: tags and users', () => {
     expect((await findTags('E2E')).items).toEqual([])
 
     await page.getByTestId('restore-tags').click()
-    await toastWith(page, 'Теги восстановлены').waitFor()
+    await adminToast(page, 'Теги восстановлены').waitFor()
     await renamed.waitFor()
     await page.reload()
     await searchE2E()
@@ -123,11 +122,11 @@ describe('administrators: tags and users', () => {
     await page.screenshot({ path: path.join(artifactsDir, 'admin-users.png') })
 
     await row.getByTestId('user-role-select').selectOption('artist')
-    await toastWith(page, 'Роль обновлена').waitFor()
+    await adminToast(page, 'Роль обновлена').waitFor()
     expect(await row.getByTestId('user-role').textContent()).toContain('Artist')
 
     await row.getByRole('button', { name: 'Забанить' }).click()
-    await toastWith(page, 'User banned').waitFor()
+    await adminToast(page, 'User banned').waitFor()
     await row.getByText('ЗАБАНЕН').waitFor()
     expect((await userApi(user.access_token)).status).toBe(401)
     const refreshed = await fetch(`${web.service.origin}/api/v1/auth/refresh`, {
@@ -145,7 +144,7 @@ describe('administrators: tags and users', () => {
     await row.getByText('ЗАБАНЕН').waitFor()
     expect(await row.getByTestId('user-role').textContent()).toContain('Artist')
     await row.getByRole('button', { name: 'Разбанить' }).click()
-    await toastWith(page, 'User unbanned').waitFor()
+    await adminToast(page, 'User unbanned').waitFor()
     await row.getByText('АКТИВЕН').waitFor()
     expect((await userApi((await demoTokens(web.service.origin, 'user')).access_token)).status).toBe(200)
   })
