@@ -1,5 +1,7 @@
 // Indexing a download folder of small WAV files against reading all their
-// bytes with cat, then the p95 of searches over the finished index.
+// bytes with cat; a rescan that finds nothing changed against listing the
+// files with find; then the p95 of the page's searches over the finished
+// index against the same words matched with LIKE over every record.
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "bench_timing.h"
 #include "library/library_index.h"
 #include "library/library_scan.h"
+#include "library/sqlite_connection.h"
 
 namespace {
 
@@ -62,6 +65,13 @@ double percentile_95(std::vector<double> values) {
   return values[values.size() * 95 / 100];
 }
 
+template <class Run>
+double time_ms(Run&& run) {
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main() {
@@ -83,17 +93,55 @@ int main() {
 
   auto index = LibraryIndex::open(index_file);
   if (!index) std::abort();
+  std::string find = "find '" + folder.string() + "' -maxdepth 2 -type f > /dev/null";
+  vantix::bench::compare(
+      "rescan, nothing changed",
+      [&] {
+        if (!vantix::library::scan_library(folder, *index)) std::abort();
+      },
+      "find listing every file", [&] { std::system(find.c_str()); }, kRounds);
+  double stale_ms = time_ms([&] {
+    if (!vantix::library::library_stale(folder, *index)) std::abort();
+  });
+  std::printf("library_stale on the scanned folder %.2f ms\n", stale_ms);
+
+  // The page's searches: a word begun, sometimes a tempo floor or a pack, one page of rows.
   std::mt19937 random(7);
-  std::vector<double> search_ms;
+  std::vector<vantix::library::SearchQuery> queries;
   for (int i = 0; i < kSearches; ++i) {
     vantix::library::SearchQuery query;
     query.text = kWords[random() % kWords.size()].substr(0, 2 + random() % 2);
     if (i % 2) query.bpm_min = 60 + random() % 60;
     if (i % 3) query.pack = "Pack " + std::to_string(random() % (kFiles / kFilesPerPack));
-    auto start = std::chrono::steady_clock::now();
-    if (!index->search(query)) std::abort();
-    search_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    query.folder = (folder / "").string();
+    queries.push_back(query);
   }
-  std::printf("search over %d files, p95 of %d searches %.2f ms\n", kFiles, kSearches, percentile_95(search_ms));
+  std::vector<double> search_ms;
+  for (const auto& query : queries) {
+    search_ms.push_back(time_ms([&] {
+      if (!index->search(query)) std::abort();
+    }));
+  }
+  // Reference: the same filters with the words matched by LIKE over every record, no text index.
+  auto db = vantix::library::Connection::open(index_file);
+  if (!db) std::abort();
+  std::vector<double> like_ms;
+  for (const auto& query : queries) {
+    like_ms.push_back(time_ms([&] {
+      vantix::library::Statement rows(
+          db->handle(),
+          "SELECT path, title FROM tracks WHERE (title LIKE ?1 OR pack LIKE ?1 OR genre LIKE ?1 OR file_name LIKE ?1)"
+          " AND (?2 IS NULL OR bpm >= ?2) AND (?3 = '' OR pack = ?3) ORDER BY title COLLATE NOCASE, path LIMIT 50");
+      rows.bind(1, "%" + query.text + "%").bind(2, query.bpm_min).bind(3, query.pack);
+      while (rows.step()) {
+      }
+      if (!rows.error().empty()) std::abort();
+    }));
+  }
+  double p95 = percentile_95(search_ms);
+  double like_p95 = percentile_95(like_ms);
+  std::printf("search over %d files, p95 of %d searches %.2f ms\n", kFiles, kSearches, p95);
+  std::printf("LIKE over every record, p95 %.2f ms\n", like_p95);
+  std::printf("ratio %.2f (search p95 to LIKE p95)\n", p95 / like_p95);
   fs::remove_all(work);
 }

@@ -20,6 +20,8 @@ packages=(
   libsndfile1-dev libaubio-dev ffmpeg
   # checks and tests: a real window under Xvfb with a status area, Debian's Chromium
   clang-format xvfb xauth trayer x11-utils python3-xlib chromium fonts-dejavu-core imagemagick sqlite3
+  # an independent tag reader: the extra tags the app writes, read back by another program
+  python3-mutagen
   # benchmarks: the re-encoding reference
   sox
   # the desktop package: its dependencies found by dpkg-shlibdeps, its menu entry and files checked

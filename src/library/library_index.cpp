@@ -47,6 +47,10 @@ CREATE TRIGGER IF NOT EXISTS tracks_text_update AFTER UPDATE ON tracks BEGIN
   INSERT INTO tracks_text (rowid, title, pack, genre, file_name)
   VALUES (new.id, new.title, new.pack, new.genre, new.file_name);
 END;
+CREATE TABLE IF NOT EXISTS scanned_folders (
+  path TEXT PRIMARY KEY,
+  mtime_ns INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS scan_progress (
   only INTEGER PRIMARY KEY CHECK (only = 1),
   done INTEGER NOT NULL,
@@ -134,7 +138,7 @@ std::expected<LibraryIndex, std::string> LibraryIndex::open(const std::filesyste
   auto connection = Connection::open(file);
   if (!connection) return std::unexpected(connection.error());
   if (auto created = connection->execute(kSchema); !created) return std::unexpected(created.error());
-  return LibraryIndex(std::move(*connection));
+  return LibraryIndex(std::move(*connection), file);
 }
 
 std::expected<std::unordered_map<std::string, FileStamp>, std::string> LibraryIndex::stamps() const {
@@ -233,6 +237,25 @@ std::expected<ScanProgress, std::string> LibraryIndex::progress() const {
   if (row.step()) return ScanProgress{.done = row.integer(0), .total = row.integer(1), .running = row.integer(2) != 0};
   if (!row.error().empty()) return failed(row);
   return ScanProgress{};
+}
+
+std::expected<FolderStamps, std::string> LibraryIndex::scanned_folders() const {
+  Statement rows(db_.handle(), "SELECT path, mtime_ns FROM scanned_folders");
+  FolderStamps stamps;
+  while (rows.step()) stamps.emplace(rows.text(0), rows.integer(1));
+  if (!rows.error().empty()) return failed(rows);
+  return stamps;
+}
+
+std::expected<void, std::string> LibraryIndex::set_scanned_folders(const FolderStamps& stamps) {
+  Statement clear(db_.handle(), "DELETE FROM scanned_folders");
+  if (auto cleared = clear.run(); !cleared) return cleared;
+  Statement insert(db_.handle(), "INSERT INTO scanned_folders (path, mtime_ns) VALUES (?1, ?2)");
+  for (const auto& [path, mtime_ns] : stamps) {
+    insert.bind(1, path).bind(2, mtime_ns);
+    if (auto inserted = insert.run(); !inserted) return inserted;
+  }
+  return {};
 }
 
 }  // namespace vantix::library

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,10 @@ struct FileStamp {
   std::uint64_t inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
+
+// The modification times of a folder and of its pack folders, by path: a file
+// added, removed or renamed in them changes one.
+using FolderStamps = std::map<std::string, std::int64_t>;
 
 struct SearchQuery {
   std::string text;  // words matched as prefixes in title, pack, genre and file name
@@ -64,9 +69,18 @@ class LibraryIndex final {
   std::expected<void, std::string> set_progress(const ScanProgress& progress);
   std::expected<ScanProgress, std::string> progress() const;
 
+  // The folder stamps taken as the last complete scan began; empty while a
+  // scan runs and after one failed or was stopped.
+  std::expected<FolderStamps, std::string> scanned_folders() const;
+  std::expected<void, std::string> set_scanned_folders(const FolderStamps& stamps);
+
+  const std::filesystem::path& file() const { return file_; }
+
  private:
-  explicit LibraryIndex(Connection connection) : db_(std::move(connection)) {}
+  LibraryIndex(Connection connection, std::filesystem::path file)
+      : db_(std::move(connection)), file_(std::move(file)) {}
   Connection db_;
+  std::filesystem::path file_;
 };
 
 }  // namespace vantix::library

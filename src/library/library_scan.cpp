@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 
+#include "library/scan_lock.h"
 #include "library/track_reader.h"
 
 namespace vantix::library {
@@ -21,12 +22,33 @@ bool is_audio(const std::filesystem::path& file) {
   return std::ranges::find(kAudioExtensions, extension) != kAudioExtensions.end();
 }
 
+std::int64_t mtime_ns(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 std::optional<FileStamp> stamp_of(const std::filesystem::path& file) {
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return FileStamp{.size = static_cast<std::uint64_t>(info.st_size),
-                   .mtime_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                   .mtime_ns = mtime_ns(info),
                    .inode = static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The folder and the pack folders whose files the walk below reads.
+FolderStamps folder_stamps(const std::filesystem::path& folder) {
+  FolderStamps stamps;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) stamps.emplace(folder.string(), mtime_ns(info));
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                   error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it.depth() + 1 >= kPackFolderDepth) it.disable_recursion_pending();
+    if (::lstat(it->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      stamps.emplace(it->path().string(), mtime_ns(info));
+    }
+  }
+  return stamps;
 }
 
 // Regular audio files in the folder and its pack folders, sorted by path.
@@ -88,6 +110,11 @@ std::expected<ScanReport, std::string> scan_library(const std::filesystem::path&
   if (!std::filesystem::is_directory(folder, error)) {
     return std::unexpected("library folder not found: " + folder.string());
   }
+  auto lock = ScanLock::acquire(index.file());
+  if (!lock) return std::unexpected(lock.error());
+  // Taken before the walk: whatever changes while it runs leaves the folder stale.
+  auto folders = folder_stamps(folder);
+  if (auto cleared = index.set_scanned_folders({}); !cleared) return std::unexpected(cleared.error());
   auto found = walk(folder);
   auto stored = index.stamps();
   if (!stored) return std::unexpected(stored.error());
@@ -142,9 +169,16 @@ std::expected<ScanReport, std::string> scan_library(const std::filesystem::path&
       if (auto removed = index.remove(path); !removed) return std::unexpected(removed.error());
       ++report.removed;
     }
+    if (auto recorded = index.set_scanned_folders(folders); !recorded) return std::unexpected(recorded.error());
   }
   if (auto finished = batch.finish(); !finished) return std::unexpected(finished.error());
   return report;
+}
+
+std::expected<bool, std::string> library_stale(const std::filesystem::path& folder, const LibraryIndex& index) {
+  auto scanned = index.scanned_folders();
+  if (!scanned) return std::unexpected(scanned.error());
+  return scanned->empty() || *scanned != folder_stamps(folder);
 }
 
 }  // namespace vantix::library

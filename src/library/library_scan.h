@@ -43,7 +43,14 @@ struct ScanOptions {
 // (size or modification time differ), moves the record of a renamed file,
 // drops records of files gone. Files are only ever opened for reading.
 // A file that cannot be read is skipped with its reason; the scan goes on.
+// One scan at a time per index: a second waits for the first to finish, then
+// finds what is left to do.
 std::expected<ScanReport, std::string> scan_library(const std::filesystem::path& folder, LibraryIndex& index,
                                                     const ScanOptions& options = {});
+
+// Whether `folder` may hold what the index does not know: no complete scan of
+// it is recorded, or it or one of its pack folders changed since that scan
+// began. Cheap: reads the folder's own entries only.
+std::expected<bool, std::string> library_stale(const std::filesystem::path& folder, const LibraryIndex& index);
 
 }  // namespace vantix::library

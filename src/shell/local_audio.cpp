@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "library/pack_cover.h"
+
 namespace vantix::shell {
 namespace {
 
@@ -26,10 +28,11 @@ std::expected<LocalAudio, std::string> local_audio_file(const std::string& path,
   std::string extension = resolved->extension().string();
   std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
   auto type = std::ranges::find(kAudioTypes, extension, &std::pair<std::string_view, std::string_view>::first);
-  if (type == kAudioTypes.end()) return std::unexpected("not an audio file: " + path);
+  auto media_type = type != kAudioTypes.end() ? type->second : library::cover_media_type(resolved->filename().string());
+  if (media_type.empty()) return std::unexpected("not an audio file: " + path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(*resolved, error)) return std::unexpected("no such file: " + path);
-  return LocalAudio{.file = *resolved, .media_type = std::string(type->second)};
+  return LocalAudio{.file = *resolved, .media_type = std::string(media_type)};
 }
 
 }  // namespace vantix::shell

@@ -17,8 +17,9 @@ struct LocalAudio {
   std::string media_type;
 };
 
-// The audio file the page asked to play, when it is a regular file with an
-// audio extension inside the file-system scope; otherwise why not.
+// The audio file the page asked to play, or the pack cover it shows, when it
+// is a regular file with an audio extension or a cover's name inside the
+// file-system scope; otherwise why not.
 std::expected<LocalAudio, std::string> local_audio_file(const std::string& path, const FsScope& scope);
 
 }  // namespace vantix::shell

@@ -37,6 +37,7 @@ constexpr auto kGranted = std::to_array<std::string_view>({
     // ui/stores/library.ts: the offline library of the download folder.
     "library|scan"sv,
     "library|scan_progress"sv,
+    "library|stale"sv,
     "library|search"sv,
 });
 

@@ -24,6 +24,16 @@ inline std::vector<std::int16_t> sine_wave(int samples) {
   return pcm;
 }
 
+// A tenth of a second of 440 Hz as 16-bit mono PCM in a RIFF/WAVE file.
+inline std::string pcm_wav() {
+  std::string pcm;
+  for (std::int16_t sample : sine_wave(800)) {
+    pcm.push_back(static_cast<char>(sample & 0xFF));
+    pcm.push_back(static_cast<char>((sample >> 8) & 0xFF));
+  }
+  return riff_wave(fmt_chunk() + riff_chunk("data", pcm));
+}
+
 // A fifth of a second of 440 Hz, mono, encoded by LAME without any tag.
 inline std::string encode_mp3() {
   auto pcm = sine_wave(kSampleRate / 5);

@@ -2,13 +2,17 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
+#include <functional>
+#include <latch>
 #include <random>
+#include <thread>
 
 #include "audio_fixtures.h"
 #include "audio_metadata/write_audio_metadata.h"
 #include "library/library_index.h"
 #include "library/library_scan.h"
 #include "library/musical_key.h"
+#include "library/pack_cover.h"
 #include "library/waveform.h"
 #include "test_files.h"
 
@@ -16,20 +20,11 @@ namespace vantix::library {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::pcm_wav;
 using testing::read_bytes;
 using testing::write_bytes;
 
 constexpr const char* kOrigin = "https://vantix.example";
-
-// A tenth of a second of 440 Hz as 16-bit mono PCM in a RIFF/WAVE file.
-std::string pcm_wav() {
-  std::string pcm;
-  for (std::int16_t sample : testing::sine_wave(800)) {
-    pcm.push_back(static_cast<char>(sample & 0xFF));
-    pcm.push_back(static_cast<char>((sample >> 8) & 0xFF));
-  }
-  return testing::riff_wave(testing::fmt_chunk() + testing::riff_chunk("data", pcm));
-}
 
 // Tags as another program writes them: TagLib's generic property names.
 void tag_with_properties(const fs::path& file, std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -230,6 +225,118 @@ TEST_F(LibraryScanTest, ReportsProgressAndStopsWhenAsked) {
   ASSERT_TRUE(
       scan_library(folder_, *index_, {.progress = [&](auto done, auto total) { calls.emplace_back(done, total); }}));
   EXPECT_EQ(calls.back(), (std::pair<std::int64_t, std::int64_t>{2, 2}));
+}
+
+TEST_F(LibraryScanTest, TwoScansAtOnceTakeTurns) {
+  lay_out_downloads();
+  // More files than one commit holds, so a second scan could slip in between two.
+  const std::int64_t hits = 2 * kScanBatch;
+  for (int i = 0; i < hits; ++i) write_bytes(folder_ / "Drums" / ("hit " + std::to_string(i) + ".wav"), pcm_wav());
+  const std::int64_t files = 4 + hits;
+  // Each scan through its own connection, as two bridge calls do.
+  std::latch start(2);
+  std::expected<ScanReport, std::string> reports[2];
+  std::vector<std::thread> scans;
+  for (auto& report : reports) {
+    scans.emplace_back([&] {
+      auto index = LibraryIndex::open(index_->file());
+      if (!index) {
+        report = std::unexpected(index.error());
+        return;
+      }
+      start.arrive_and_wait();
+      report = scan_library(folder_, *index);
+    });
+  }
+  for (auto& scan : scans) scan.join();
+  for (const auto& report : reports) ASSERT_TRUE(report) << report.error();
+  // One read every file; the other, after it, found nothing left to do.
+  EXPECT_EQ(reports[0]->added + reports[1]->added, files);
+  EXPECT_EQ(reports[0]->unchanged + reports[1]->unchanged, files);
+  EXPECT_EQ(all().size(), static_cast<std::size_t>(files));
+}
+
+TEST_F(LibraryScanTest, StaleOnlyWhenTheFolderOrAPackFolderChanged) {
+  fs::create_directories(folder_ / "Drums" / "deeper");
+  lay_out_downloads();
+  auto stale = [&](const fs::path& folder) {
+    auto answer = library_stale(folder, *index_);
+    EXPECT_TRUE(answer) << answer.error();
+    return answer.value_or(false);
+  };
+  EXPECT_TRUE(stale(folder_)) << "never scanned";
+  scan();
+  EXPECT_FALSE(stale(folder_)) << "just scanned";
+  EXPECT_TRUE(stale(root_)) << "another folder";
+
+  // Each change touches a folder the ones before did not, so no two fall in one clock tick.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"a file below a pack folder, never indexed",
+       [&] { write_bytes(folder_ / "Drums" / "deeper" / "deep.wav", pcm_wav()); }, false},
+      {"a file added to a pack folder", [&] { write_bytes(folder_ / "Drums" / "hat.wav", pcm_wav()); }, true},
+      {"a file renamed in a pack folder",
+       [&] { fs::rename(folder_ / "Keys" / "pad.flac", folder_ / "Keys" / "pad 2.flac"); }, true},
+      {"a file removed from the folder", [&] { fs::remove(folder_ / "loose.wav"); }, true},
+      {"a new pack folder", [&] { fs::create_directories(folder_ / "Pads"); }, true},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(stale(folder_), c.stale) << c.what;
+    scan();
+    EXPECT_FALSE(stale(folder_)) << "rescanned after " << c.what;
+  }
+
+  // A scan that stops before the end leaves the folder stale.
+  write_bytes(folder_ / "Pads" / "pad.wav", pcm_wav());
+  std::stop_source stop;
+  stop.request_stop();
+  ASSERT_TRUE(scan_library(folder_, *index_, {.stop = stop.get_token()}));
+  EXPECT_TRUE(stale(folder_)) << "stopped scan";
+}
+
+TEST(PackCover, PrefersCoverThenFolderThenFrontInAnyCase) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string cover;  // empty: none
+  };
+  const Case cases[] = {
+      {{"kick.wav", "Cover.JPG"}, "Cover.JPG"},
+      {{"front.jpg", "folder.png", "cover.webp"}, "cover.webp"},
+      {{"cover.png", "cover.jpg"}, "cover.jpg"},
+      {{"front.png", "FOLDER.jpeg"}, "FOLDER.jpeg"},
+      {{"artwork.jpg", "cover.gif", "cover.jpg.txt", "readme.txt"}, ""},
+  };
+  for (const auto& c : cases) {
+    auto folder = fs::temp_directory_path() / ("vantix-cover-test-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder);
+    for (const auto& file : c.files) write_bytes(folder / file, "x");
+    EXPECT_EQ(pack_cover(folder), c.cover.empty() ? fs::path() : folder / c.cover) << c.files.front();
+    fs::remove_all(folder);
+  }
+}
+
+TEST(PackCover, IsARegularFileInsideTheFolder) {
+  auto root = fs::temp_directory_path() / ("vantix-cover-test-" + std::to_string(std::random_device()()));
+  fs::create_directories(root / "Pack" / "cover.jpg");
+  write_bytes(root / "elsewhere.jpg", "x");
+  fs::create_symlink(root / "elsewhere.jpg", root / "Pack" / "folder.jpg");
+  EXPECT_EQ(pack_cover(root / "Pack"), fs::path());
+  EXPECT_EQ(pack_cover(root / "gone"), fs::path());
+  fs::remove_all(root);
+}
+
+TEST(PackCover, MediaTypeOfACoverName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cover.jpg", "image/jpeg"}, {"Folder.JPEG", "image/jpeg"},
+      {"front.png", "image/png"},  {"cover.webp", "image/webp"},
+      {"photo.png", ""},           {"cover.svg", ""},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(cover_media_type(name), type) << name;
 }
 
 TEST_F(LibraryScanTest, MissingFolderIsAnError) {

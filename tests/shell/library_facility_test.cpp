@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../core/test_files.h"
 #include "temp_folder.h"
 
@@ -62,10 +64,40 @@ TEST_F(LibraryFacilityTest, ScansAndSearchesTheDownloadFolder) {
   ASSERT_EQ(kick.at("peaks").size(), 128u);
   EXPECT_DOUBLE_EQ(kick.at("peaks")[0].get<double>(), 0.0);
 
+  EXPECT_EQ(kick.at("cover"), "");
+
   // Another folder of the scope holds none of them.
   auto other = call("search", {{"folder", (temp.path() / "Other").string()}});
   ASSERT_TRUE(other) << other.error();
   EXPECT_EQ(other->at("total"), 0);
+}
+
+TEST_F(LibraryFacilityTest, ScansOnlyWhenTheFolderChangedAndShowsPackCovers) {
+  auto stale = [&] {
+    auto reply = call("stale", {{"folder", downloads.string()}});
+    EXPECT_TRUE(reply) << reply.error();
+    return reply ? reply->at("stale").get<bool>() : false;
+  };
+  EXPECT_TRUE(stale()) << "never scanned";
+  ASSERT_TRUE(call("scan", {{"folder", downloads.string()}}));
+  EXPECT_FALSE(stale()) << "just scanned";
+
+  // A cover shows on the next search; it is no audio file, so the index stays as it was.
+  vantix::testing::write_bytes(downloads / "Pack One" / "Cover.JPG", "jpeg");
+  vantix::testing::write_bytes(downloads / "loose.wav", silent_wav());
+  vantix::testing::write_bytes(downloads / "cover.png", "png");
+  EXPECT_TRUE(stale()) << "files added";
+  ASSERT_TRUE(call("scan", {{"folder", downloads.string()}}));
+  auto page = call("search", {{"folder", downloads.string()}});
+  ASSERT_TRUE(page) << page.error();
+  std::map<std::string, std::string> covers;
+  for (const auto& item : page->at("items")) covers[item.at("fileName")] = item.at("cover");
+  const std::map<std::string, std::string> expected{
+      {"kick 1.wav", (downloads / "Pack One" / "Cover.JPG").string()},
+      {"snare.wav", (downloads / "Pack One" / "Cover.JPG").string()},
+      {"loose.wav", ""},  // the download folder itself is no pack
+  };
+  EXPECT_EQ(covers, expected);
 }
 
 TEST_F(LibraryFacilityTest, RefusesFoldersOutsideTheScopeAndBadArguments) {
@@ -82,6 +114,7 @@ TEST_F(LibraryFacilityTest, RefusesFoldersOutsideTheScopeAndBadArguments) {
       {"scan", {{"folder", climbing}}, "library|scan: path outside the file-system scope: " + climbing},
       {"scan", Json::object(), "library|scan: missing argument \"folder\""},
       {"search", {{"folder", outside}}, "library|search: path outside the file-system scope: " + outside},
+      {"stale", {{"folder", outside}}, "library|stale: path outside the file-system scope: " + outside},
       {"search", {{"folder", in}, {"bpmMin", "fast"}}, "library|search: argument \"bpmMin\" must be a number"},
       {"search", {{"folder", in}, {"text", 5}}, "library|search: argument \"text\" must be a string"},
       {"search", {{"folder", in}, {"key", "H minor"}}, "library|search: argument \"key\" must be a musical key"},

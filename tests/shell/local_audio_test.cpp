@@ -17,8 +17,8 @@ TEST(LocalAudio, PlaysOnlyAudioFilesInsideTheScope) {
   const fs::path out = temp.path() / "outside";
   fs::create_directories(in / "Pack" / "folder.wav");
   fs::create_directories(out);
-  for (const auto& file :
-       {in / "Pack" / "kick.wav", in / "Pack" / "LOUD.MP3", in / "Pack" / "notes.txt", out / "secret.wav"}) {
+  for (const auto& file : {in / "Pack" / "kick.wav", in / "Pack" / "LOUD.MP3", in / "Pack" / "notes.txt",
+                           in / "Pack" / "Cover.JPG", in / "Pack" / "photo.png", out / "secret.wav"}) {
     std::ofstream(file) << "x";
   }
   fs::create_symlink(out / "secret.wav", in / "Pack" / "link.wav");
@@ -39,6 +39,9 @@ TEST(LocalAudio, PlaysOnlyAudioFilesInsideTheScope) {
       {in / ".." / "outside" / "secret.wav", "", outside + (in / ".." / "outside" / "secret.wav").string()},
       {in / "Pack" / "link.wav", "", outside + (in / "Pack" / "link.wav").string()},
       {in / "Pack" / "notes.txt", "", "not an audio file: " + (in / "Pack" / "notes.txt").string()},
+      {in / "Pack" / "Cover.JPG", "image/jpeg", ""},
+      // Only a pack's cover: other pictures of the folder stay unseen.
+      {in / "Pack" / "photo.png", "", "not an audio file: " + (in / "Pack" / "photo.png").string()},
       {in / "Pack" / "folder.wav", "", "no such file: " + (in / "Pack" / "folder.wav").string()},
       {in / "Pack" / "gone.wav", "", "no such file: " + (in / "Pack" / "gone.wav").string()},
   };

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "bridge/command_args.h"
 #include "library/library_index.h"
 #include "library/library_scan.h"
 #include "library/musical_key.h"
+#include "library/pack_cover.h"
 
 namespace vantix::shell::facilities {
 namespace {
@@ -43,7 +45,7 @@ std::expected<std::int64_t, std::string> count(const bridge::CommandArgs& args, 
   return static_cast<std::int64_t>(**value);
 }
 
-Json track_json(const library::LibraryTrack& track) {
+Json track_json(const library::LibraryTrack& track, const std::filesystem::path& cover) {
   Json peaks = Json::array();
   for (char peak : track.peaks) peaks.push_back(std::round(static_cast<unsigned char>(peak) / 255.0 * 1000) / 1000);
   return {
@@ -60,6 +62,7 @@ Json track_json(const library::LibraryTrack& track) {
       {"format", track.format},
       {"size", track.size},
       {"peaks", std::move(peaks)},
+      {"cover", cover.string()},
   };
 }
 
@@ -74,6 +77,16 @@ Result scan(const bridge::CommandArgs& args, const FsScope& scope, const std::fi
   for (const auto& file : report->skipped) skipped.push_back({{"path", file.path}, {"reason", file.reason}});
   return Json{{"added", report->added},     {"updated", report->updated},     {"removed", report->removed},
               {"renamed", report->renamed}, {"unchanged", report->unchanged}, {"skipped", std::move(skipped)}};
+}
+
+Result stale(const bridge::CommandArgs& args, const FsScope& scope, const std::filesystem::path& index_file) {
+  auto folder = scoped_folder(args, scope);
+  if (!folder) return std::unexpected(folder.error());
+  auto index = open_index(args, index_file);
+  if (!index) return std::unexpected(index.error());
+  auto is_stale = library::library_stale(*folder, *index);
+  if (!is_stale) return std::unexpected(args.call() + " failed: " + is_stale.error());
+  return Json{{"stale", *is_stale}};
 }
 
 Result scan_progress(const bridge::CommandArgs& args, const std::filesystem::path& index_file) {
@@ -114,13 +127,27 @@ Result search(const bridge::CommandArgs& args, const FsScope& scope, const std::
   if (!index) return std::unexpected(index.error());
   auto page = index->search(query);
   if (!page) return std::unexpected(args.call() + " failed: " + page.error());
+  // Looked up as the page is read, so a cover added to a pack folder shows without a scan.
+  std::map<std::filesystem::path, std::filesystem::path> covers;
   Json items = Json::array();
-  for (const auto& track : page->items) items.push_back(track_json(track));
+  for (const auto& track : page->items) {
+    auto pack_folder = std::filesystem::path(track.path).parent_path();
+    auto cover = covers.find(pack_folder);
+    if (cover == covers.end()) {
+      // Loose files in the download folder itself belong to no pack.
+      cover =
+          covers
+              .emplace(pack_folder, pack_folder == *folder ? std::filesystem::path() : library::pack_cover(pack_folder))
+              .first;
+    }
+    items.push_back(track_json(track, cover->second));
+  }
   return Json{{"items", std::move(items)}, {"total", page->total}};
 }
 
 constexpr LibraryOperation kOperations[] = {
     {"scan", scan},
+    {"stale", stale},
     {"scan_progress", [](const bridge::CommandArgs& args, const FsScope&,
                          const std::filesystem::path& index_file) { return scan_progress(args, index_file); }},
     {"search", search},
