@@ -36,13 +36,20 @@ export async function openPage(
   return { context, page: await context.newPage() }
 }
 
-/** A fresh page signed in with the tokens before any page script runs, with the consent already given. */
-export async function openSignedIn(browser: Browser, tokens: { access_token: string; refresh_token: string }) {
-  const opened = await openPage(browser)
-  await opened.page.addInitScript((pair) => {
+type Tokens = { access_token: string; refresh_token: string }
+
+/** Signs the page in with the tokens before any page script runs, with the consent already given. */
+export async function signInBeforeLoad(page: Page, tokens: Tokens): Promise<void> {
+  await page.addInitScript((pair) => {
     localStorage.setItem('access_token', pair.access_token)
     localStorage.setItem('refresh_token', pair.refresh_token)
     localStorage.setItem('cookie_consent', 'true')
   }, tokens)
+}
+
+/** A fresh page signed in with the tokens before any page script runs, with the consent already given. */
+export async function openSignedIn(browser: Browser, tokens: Tokens) {
+  const opened = await openPage(browser)
+  await signInBeforeLoad(opened.page, tokens)
   return opened
 }

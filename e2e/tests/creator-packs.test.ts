@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import type { BrowserContext, Page } from 'playwright-core'
+import type { BrowserContext } from 'playwright-core'
 import { bigCoverPng, shootBothWidths, uploadFolder } from '../support/creator_flow'
 import { demoTokens, type TokenPair } from '../support/demo_session'
 import { demoAudio, webpSize, writeFolder } from '../support/pack_folder'
 import { testTimeout } from '../support/sign_in'
 import { toneWav } from '../support/wav'
-import { openPage, useServiceAndBrowser } from '../support/web_session'
+import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
 
 interface Pack {
   id: string
@@ -19,17 +19,6 @@ interface Sample {
   title: string
   sample_type: string
   tags: { id: number; name: string }[]
-}
-
-// Opens a page signed in as the demo account of the role, consent given.
-async function signedInPage(browser: Parameters<typeof openPage>[0], tokens: TokenPair): Promise<{ context: BrowserContext; page: Page }> {
-  const opened = await openPage(browser)
-  await opened.page.addInitScript((pair) => {
-    localStorage.setItem('access_token', pair.access_token)
-    localStorage.setItem('refresh_token', pair.refresh_token)
-    localStorage.setItem('cookie_consent', 'true')
-  }, tokens)
-  return opened
 }
 
 describe('creator packs and moderation', () => {
@@ -50,7 +39,7 @@ describe('creator packs and moderation', () => {
     await Promise.all(contexts.splice(0).map((c) => c.close()))
   })
   const open = async (tokens: TokenPair) => {
-    const opened = await signedInPage(web.browser, tokens)
+    const opened = await openSignedIn(web.browser, tokens)
     contexts.push(opened.context)
     return opened.page
   }

@@ -4,7 +4,7 @@ import type { BrowserContext, Page } from 'playwright-core'
 import { catalogueApi } from '../support/catalogue'
 import { demoTokens } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { openPage, useServiceAndBrowser } from '../support/web_session'
+import { openPage, signInBeforeLoad, useServiceAndBrowser } from '../support/web_session'
 
 // A 2×2 PNG: enough for the storage to keep and the browser to draw.
 const PNG = Buffer.from(
@@ -29,11 +29,7 @@ interface Partnership {
 // answers the account's own records as the service keeps them.
 async function signIn(page: Page, origin: string, role: string) {
   const tokens = await demoTokens(origin, role)
-  await page.addInitScript((pair) => {
-    localStorage.setItem('access_token', pair.access_token)
-    localStorage.setItem('refresh_token', pair.refresh_token)
-    localStorage.setItem('cookie_consent', 'true')
-  }, tokens)
+  await signInBeforeLoad(page, tokens)
   const api = catalogueApi(origin, tokens.access_token)
   return {
     me: () => api.get<User>('/api/v1/users/me'),
