@@ -118,7 +118,7 @@ async function measure(ROWS) {
         const r = w.getBoundingClientRect()
         return r.bottom > area.top && r.top < area.bottom
       })
-      return inView.length > 0 && inView.every((w) => w.firstElementChild?.shadowRoot?.querySelector('canvas'))
+      return inView.length > 0 && inView.every((w) => w.querySelector('canvas'))
     },
     MAIN_SCROLL,
     { timeout: 300_000, polling: 50 },

@@ -1,8 +1,9 @@
-import { shallowRef, watch, type Ref } from 'vue'
+import { computed, watch, type Ref } from 'vue'
 import { tryOnScopeDispose } from '@vueuse/core'
-import WaveSurfer from 'wavesurfer.js'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
+import { LARGE_BARS, PROGRESS_COLOR, SMALL_BARS, WAVE_COLOR, drawPeaks } from './waveform_drawing'
+import { observeSize, unobserveSize } from './waveform_sizes'
 
 export const WAVEFORM_DELAY_MS = 100
 
@@ -10,58 +11,88 @@ export interface WaveformOptions {
   large?: () => boolean
 }
 
-// Draws the server's precomputed peaks (no audio is fetched), a moment after the row is
-// created so that rows paint first; its progress follows the dock while its sample is current.
+function layer<K extends 'canvas' | 'div'>(el: HTMLElement, tag: K): HTMLElementTagNameMap[K] {
+  const node = document.createElement(tag)
+  node.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;pointer-events:none'
+  el.appendChild(node)
+  return node
+}
+
+// Draws the server's precomputed peaks into a canvas (no audio is fetched), a moment after the
+// row is created so that rows paint first, and again when its box changes size. While its sample
+// is current, a second canvas in the progress colour, clipped at the play position, follows the dock.
 export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sample, options: WaveformOptions = {}) {
   const dock = useDockPlayerStore()
-  const waveform = shallowRef<WaveSurfer | null>(null)
   let timer: ReturnType<typeof setTimeout> | undefined
+  let observed: HTMLElement | null = null
+  let size: { width: number; height: number } | null = null
+  let wave: HTMLCanvasElement | null = null
+  let progress: { clip: HTMLDivElement; canvas: HTMLCanvasElement } | null = null
 
-  function create() {
-    const el = container.value
-    const peaks = sample().waveform_peaks
-    if (!el || !peaks?.length || waveform.value) return
-    const large = options.large?.() ?? false
-    const ws = WaveSurfer.create({
-      container: el,
-      height: el.clientHeight || 24,
-      waveColor: 'rgba(255, 255, 255, 0.3)',
-      progressColor: 'rgba(255, 255, 255, 0.8)',
-      barWidth: large ? 1.5 : 2,
-      barGap: large ? 0.01 : 1,
-      barRadius: large ? 1 : 2,
-      cursorWidth: 0,
-      normalize: true,
-      interact: false,
-    })
-    ws.on('ready', () => {
-      if (isCurrent()) ws.setTime(dock.currentTime)
-    })
-    void ws.load('', [peaks], sample().duration_seconds ?? 0).catch(() => undefined)
-    waveform.value = ws
+  const isCurrent = computed(() => dock.currentSample?.id === sample().id)
+  const bars = () => (options.large?.() ? LARGE_BARS : SMALL_BARS)
+  const peaks = () => sample().waveform_peaks ?? []
+
+  function draw() {
+    if (!size || !observed) return
+    wave ??= layer(observed, 'canvas')
+    drawPeaks(wave, peaks(), bars(), WAVE_COLOR, size.width, size.height)
+    if (progress) drawPeaks(progress.canvas, peaks(), bars(), PROGRESS_COLOR, size.width, size.height)
   }
 
-  const isCurrent = () => dock.currentSample?.id === sample().id
+  function clipProgress(seconds: number) {
+    if (!progress) return
+    const length = sample().duration_seconds ?? 0
+    const shown = length > 0 ? Math.min(1, Math.max(0, seconds / length)) : 0
+    progress.clip.style.clipPath = `inset(0 ${(100 - shown * 100).toFixed(3)}% 0 0)`
+  }
+
+  function showProgress(on: boolean) {
+    if (on && !progress && observed) {
+      const clip = layer(observed, 'div')
+      progress = { clip, canvas: layer(clip, 'canvas') }
+      clipProgress(dock.currentTime)
+      draw()
+    } else if (!on && progress) {
+      progress.clip.remove()
+      progress = null
+    }
+  }
+
+  function start() {
+    const el = container.value
+    if (!el || !peaks().length || observed) return
+    observed = el
+    observeSize(el, (width, height) => {
+      size = { width, height }
+      draw()
+    })
+    showProgress(isCurrent.value)
+  }
+
+  function stop() {
+    clearTimeout(timer)
+    if (observed) unobserveSize(observed)
+    wave?.remove()
+    progress?.clip.remove()
+    observed = wave = progress = size = null
+  }
 
   watch(
-    () => [sample().waveform_peaks, container.value] as const,
+    () => [peaks(), container.value] as const,
     () => {
-      clearTimeout(timer)
-      if (!waveform.value && container.value && sample().waveform_peaks?.length) timer = setTimeout(create, WAVEFORM_DELAY_MS)
+      if (observed && observed === container.value) return draw()
+      stop()
+      if (container.value && peaks().length) timer = setTimeout(start, WAVEFORM_DELAY_MS)
     },
     { immediate: true, flush: 'post' },
   )
-
+  watch(() => options.large?.(), draw)
+  watch(isCurrent, showProgress)
   watch(
-    () => (isCurrent() ? dock.currentTime : 0),
-    (seconds) => waveform.value?.setTime(seconds),
+    () => (isCurrent.value ? dock.currentTime : 0),
+    (seconds) => clipProgress(seconds),
   )
 
-  tryOnScopeDispose(() => {
-    clearTimeout(timer)
-    waveform.value?.destroy()
-    waveform.value = null
-  })
-
-  return { waveform }
+  tryOnScopeDispose(stop)
 }
