@@ -1,5 +1,5 @@
 import type { Sample, Tag } from '@/stores/catalog_types'
-import type { AssetAction, AssetShow } from './asset_show'
+import { SHOW_ALL, type AssetAction, type AssetShow } from './asset_show'
 
 /** Hooks and handlers a list hands to every row, whichever the layout. */
 export interface AssetHooks {
@@ -20,4 +20,20 @@ export interface AssetProps extends AssetHooks {
   asset: Sample
   waveformLarge?: boolean
   selected?: boolean
+}
+
+/** What a row takes when the list or page leaves a property out, in either layout. */
+export const ASSET_DEFAULTS = {
+  show: () => SHOW_ALL,
+  waveformLarge: false,
+  download: undefined,
+  onTagClick: undefined,
+  onEdit: undefined,
+  onDelete: undefined,
+  onChangeAuthor: undefined,
+  onTagSave: undefined,
+  searchTags: undefined,
+  additionalActions: undefined,
+  onSelect: undefined,
+  selected: false,
 }
