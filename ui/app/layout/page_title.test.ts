@@ -8,7 +8,7 @@ describe('pageTitle', () => {
     ['/library', 'Моя библиотека'],
     ['/admin/packs', 'Паки'],
     ['/admin/worker', 'Воркер'],
-    ['/admin/telegram-stats', ''],
+    ['/admin/telegram-stats', 'Telegram: ежедневная статистика'],
     ['/sample-pack/12', 'Сэмпл-пак'],
     ['/sample/12', ''],
     ['/legal/privacy', 'Политика конфиденциальности'],

@@ -22,7 +22,8 @@ export function useRedistribution(onFinished: () => void) {
   const failures = ref<RedistributionFailure[]>([])
 
   const recipients = computed(() => (sameAsSources.value ? sources.value : chosenRecipients.value))
-  const canRun = computed(() => !running.value && sources.value.length >= 1 && recipients.value.length >= 2)
+  const enoughPeople = computed(() => sources.value.length >= 1 && recipients.value.length >= 2)
+  const canRun = computed(() => !running.value && enoughPeople.value)
 
   async function sourcePacks() {
     const ids = new Set(sources.value.map((s) => s.id))
@@ -107,6 +108,7 @@ export function useRedistribution(onFinished: () => void) {
     total,
     lastResult,
     failures,
+    enoughPeople,
     canRun,
     preview,
     run,
