@@ -15,7 +15,8 @@ import { treeMemory } from './process_memory.mjs'
 const small = Boolean(process.env.VANTIX_BENCH_SMALL)
 const minutes = Number(process.env.VANTIX_SOAK_MINUTES ?? (small ? 2 : 60))
 const sampleEveryMs = small ? 10_000 : 30_000
-const SEARCHES = ['Loop', 'Kick', 'Bass', 'Pad']
+// Each one's first rows can play for a visitor: a gated pack's samples carry no stream address.
+const SEARCHES = ['Techno Loop', 'Kick', 'Bass', 'Pad']
 const ROWS = '[data-testid="asset-list"] [data-asset-item]'
 
 interface Point {
