@@ -1,6 +1,6 @@
 import { AUDIO_EXTENSIONS } from './audio_names'
 import { decodeWithWebAudio, type AudioDecoder } from './audio_decoding'
-import type { UploadVariant } from './sample_title'
+import type { UploadVariant } from './upload_variant'
 import { encodeWav16 } from './wav_layout'
 
 export const CREATOR_SAMPLE_RATE = 44_100

@@ -1,8 +1,6 @@
 import { config } from '@/app/config'
 import { withoutAudioExtension } from './audio_names'
-
-/** Authors keep their own names; administrators' files come from channels whose handles pollute them. */
-export type UploadVariant = 'creator' | 'admin'
+import type { UploadVariant } from './upload_variant'
 
 const FALLBACK_TITLE = 'sample'
 
@@ -17,7 +15,7 @@ function withoutHandles(name: string, handles: readonly string[]): string {
   )
 }
 
-/** The sample title a file name gives, in the creator's or the administrator's form. */
+/** The sample title a file name gives: authors keep their own names; administrators' files come from channels whose handles pollute them. */
 export function titleFromFilename(
   fileName: string,
   variant: UploadVariant,

@@ -27,6 +27,11 @@ export function usePackSamples(packId: () => string | null) {
     if (!chips.value.some((c) => c.id === tag.id)) chips.value.push({ id: tag.id, name: tag.name, category: tag.category })
   }
 
+  /** Puts the server's fresh record of one loaded sample in its place. */
+  function replace(sample: Sample) {
+    samples.value = samples.value.map((s) => (s.id === sample.id ? sample : s))
+  }
+
   function dropChip(id: number) {
     chips.value = chips.value.filter((c) => c.id !== id)
   }
@@ -118,5 +123,5 @@ export function usePackSamples(packId: () => string | null) {
     stopWatching()
   })
 
-  return { samples, total, chips, loading, loadingMore, processingPending, load, loadMore, addChip, dropChip }
+  return { samples, total, chips, loading, loadingMore, processingPending, load, loadMore, replace, addChip, dropChip }
 }
