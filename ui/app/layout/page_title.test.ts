@@ -8,7 +8,7 @@ describe('pageTitle', () => {
     ['/library', 'Моя библиотека'],
     ['/admin/packs', 'Паки'],
     ['/admin/worker', 'Воркер'],
-    ['/admin/telegram-stats', 'Telegram: ежедневная статистика'],
+    ['/admin/telegram-stats', ''],
     ['/sample-pack/12', 'Сэмпл-пак'],
     ['/sample/12', ''],
     ['/legal/privacy', 'Политика конфиденциальности'],

@@ -1,8 +1,6 @@
 import { adminNavItems, mainNavItems } from './nav_items'
 
-// Pages that are not in the menu but still name themselves.
-const fixedTitles: Record<string, string> = {
-  '/admin/telegram-stats': 'Telegram: ежедневная статистика',
+const legalTitles: Record<string, string> = {
   '/legal/privacy': 'Политика конфиденциальности',
   '/legal/disclaimer': 'Отказ от ответственности',
   '/legal/copyright': 'Авторские права',
@@ -14,7 +12,7 @@ export function pageTitle(path: string): string {
   const item = mainNavItems.find((i) => i.url === path) ?? adminNavItems.find((i) => i.url === path)
   if (item) return item.title
   if (path.startsWith('/sample-pack/')) return 'Сэмпл-пак'
-  if (fixedTitles[path]) return fixedTitles[path]
+  if (legalTitles[path]) return legalTitles[path]
   if (path.startsWith('/me/')) {
     if (path.includes('partnership')) return 'Партнёрство'
     if (/^\/me\/packs\/[^/]+$/.test(path)) return 'Мой пак'
