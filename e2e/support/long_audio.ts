@@ -13,15 +13,20 @@ const LONG_FILE_KEY = 'e2e/long_silence.wav'
 
 // Points the samples chosen by the SQL condition `where` at one long silent WAV, stored as an object of the service.
 export function giveLongAudio(service: Service, where: string): void {
-  const file = path.join(service.dataDir, 'storage', LONG_FILE_KEY)
+  giveAudio(service, where, LONG_FILE_KEY, () => silentWav(8000 * LONG_AUDIO_SECONDS), LONG_AUDIO_SECONDS)
+}
+
+/** Points the samples chosen by `where` at the WAV `make()` gives, stored once as the service's object `key`. */
+export function giveAudio(service: Service, where: string, key: string, make: () => Buffer, seconds: number): void {
+  const file = path.join(service.dataDir, 'storage', key)
   if (!fs.existsSync(file)) {
     fs.mkdirSync(path.dirname(file), { recursive: true })
-    fs.writeFileSync(file, silentWav(8000 * LONG_AUDIO_SECONDS))
+    fs.writeFileSync(file, make())
     runSql(
       service,
       `INSERT INTO objects (key, content_type, size, owner_id, created_at)
-         SELECT '${LONG_FILE_KEY}', 'audio/wav', ${fs.statSync(file).size}, owner_id, created_at FROM objects LIMIT 1;`,
+         SELECT '${key}', 'audio/wav', ${fs.statSync(file).size}, owner_id, created_at FROM objects LIMIT 1;`,
     )
   }
-  runSql(service, `UPDATE samples SET file_path = '${LONG_FILE_KEY}', duration_seconds = ${LONG_AUDIO_SECONDS} WHERE ${where};`)
+  runSql(service, `UPDATE samples SET file_path = '${key}', duration_seconds = ${seconds} WHERE ${where};`)
 }

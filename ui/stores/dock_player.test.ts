@@ -17,6 +17,19 @@ const engine = vi.hoisted(() => {
     onTime: ((s: number) => void) | null = null
     onEnd: (() => void) | null = null
     onLoadError: (() => void) | null = null
+    tuningEnabled = false
+    /** Every tuning given to the engine, with the sample it held then. */
+    tunings: [string | null, unknown][] = []
+    onTuningUnavailable: ((reason: unknown) => void) | null = null
+    setTuningEnabled(on: boolean) {
+      this.tuningEnabled = on
+    }
+    setTuning(tuning: unknown) {
+      this.tunings.push([this.loadedSampleId, tuning])
+    }
+    setOnTuningUnavailable(cb: ((reason: unknown) => void) | null) {
+      this.onTuningUnavailable = cb
+    }
     load(_url: string, id: string) {
       if (this.loadedSampleId === id) return
       this.playing = false
@@ -55,6 +68,7 @@ const engine = vi.hoisted(() => {
 vi.mock('@/components/player/audio_player', () => ({ useAudioPlayer: () => engine }))
 
 const { useDockPlayerStore } = await import('./dock_player')
+const { useProjectSettingStore } = await import('./project_setting')
 
 const sample = (id: string): Sample => sampleRecord({ id, stream_url: `http://x/${id}.mp3`, duration_seconds: 3 })
 const list = [sample('a'), sample('b'), sample('c')]
@@ -63,7 +77,7 @@ describe('dock-player store', () => {
   beforeEach(() => {
     vi.useFakeTimers()
     localStorage.clear()
-    Object.assign(engine, { loadedSampleId: null, loads: [], playing: false, volume: 1, position: 0, lengths: new Map() })
+    Object.assign(engine, { loadedSampleId: null, loads: [], playing: false, volume: 1, position: 0, lengths: new Map(), tunings: [] })
     setActivePinia(createPinia())
   })
   afterEach(() => vi.useRealTimers())
@@ -185,5 +199,63 @@ describe('dock-player store', () => {
     const restarted = useDockPlayerStore()
     expect([restarted.volume, restarted.isMuted, engine.volume]).toEqual([0.7, true, 0])
     expect(localStorage.getItem('dock-player-volume')).toBe('0.7')
+  })
+
+  describe('preview in the project tempo and key', () => {
+    const loop: Sample = { ...sample('loop'), sample_type: 'loop', bpm: 128, key: 'Am' }
+    const project = () => useProjectSettingStore()
+    async function playLoopIn100Cm() {
+      const dock = useDockPlayerStore()
+      project().setBpm(100)
+      project().setKey('Cm')
+      dock.playSample(loop)
+      engine.lengths.set('loop', 4)
+      await vi.advanceTimersByTimeAsync(50)
+      return dock
+    }
+
+    it('with the switch off, the engine loads as always and is never tuned', async () => {
+      const dock = await playLoopIn100Cm()
+      expect([engine.tuningEnabled, engine.tunings.every(([, t]) => t === null), dock.previewTuning, engine.playing]).toEqual([false, true, null, true])
+    })
+
+    it('switching on while a loop plays tunes it, a project change retunes it, and switching off untunes it', async () => {
+      const dock = await playLoopIn100Cm()
+
+      project().setPreviewEnabled(true)
+      await nextTick()
+      expect(engine.tuningEnabled).toBe(true)
+      expect(engine.tunings.at(-1)).toEqual(['loop', { rate: 100 / 128, semitones: 3, tempoLabel: '128 → 100 BPM', pitchLabel: '+3 пт' }])
+      expect(dock.previewTuning?.tempoLabel).toBe('128 → 100 BPM')
+
+      project().setKey('C')
+      await nextTick()
+      expect(engine.tunings.at(-1)).toEqual(['loop', { rate: 100 / 128, semitones: 0, tempoLabel: '128 → 100 BPM', pitchLabel: null }])
+
+      project().setPreviewEnabled(false)
+      await nextTick()
+      expect([engine.tuningEnabled, engine.tunings.at(-1), dock.previewTuning, engine.playing]).toEqual([false, ['loop', null], null, true])
+    })
+
+    it('the setting survives a restart, and a sample loaded later gets its own tuning', async () => {
+      project().setBpm(90)
+      project().setPreviewEnabled(true)
+      await nextTick()
+      setActivePinia(createPinia())
+      const dock = useDockPlayerStore()
+      expect([project().bpm, project().previewEnabled, engine.tuningEnabled]).toEqual([90, true, true])
+
+      dock.playSample({ ...sample('shot'), sample_type: 'one_shot', bpm: 140, key: 'D' })
+      expect(engine.tunings.at(-1)).toEqual(['shot', { rate: 1, semitones: -2, tempoLabel: null, pitchLabel: '−2 пт' }])
+    })
+
+    it('when the worklet cannot run, the dock says so and shows no tuning', async () => {
+      project().setPreviewEnabled(true)
+      const dock = useDockPlayerStore()
+      dock.switchToSample(loop)
+      expect(dock.previewTuning).not.toBeNull()
+      engine.onTuningUnavailable?.(new Error('no worklet'))
+      expect([dock.previewUnavailable, dock.previewTuning]).toEqual([true, null])
+    })
   })
 })

@@ -1,8 +1,10 @@
-import { computed, ref, shallowRef } from 'vue'
+import { computed, ref, shallowRef, watch } from 'vue'
 import { defineStore } from 'pinia'
 import { useLocalStorage } from '@vueuse/core'
 import { useAudioPlayer } from '@/components/player/audio_player'
+import { previewTuning as tuningIn, type PreviewTuning } from '@/components/player/preview_tuning'
 import type { Sample } from './catalog_types'
+import { useProjectSettingStore } from './project_setting'
 
 /** Row-started playback changes, the dock's play button and Space: at most one per interval. */
 export const PLAY_THROTTLE_MS = 100
@@ -20,6 +22,9 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
   const volume = useLocalStorage('dock-player-volume', 1)
   const isMuted = useLocalStorage('dock-player-muted', false)
   const sampleList = shallowRef<Sample[]>([])
+  const project = useProjectSettingStore()
+  /** The tuned preview cannot run here (no worklet); samples play as they are. */
+  const previewUnavailable = ref(false)
 
   const effectiveVolume = computed(() => (isMuted.value ? 0 : volume.value))
   /** The current sample's audio is loading. */
@@ -42,6 +47,27 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
   )
 
   let loading: { id: string; done: Promise<boolean> } | null = null
+  // The sample whose audio the engine holds, for retuning it when the project changes.
+  let loadedSample: Sample | null = null
+
+  function tuningFor(sample: Sample | null): PreviewTuning | null {
+    return sample && project.previewEnabled && !previewUnavailable.value ? tuningIn(sample, project.setting) : null
+  }
+  /** What the preview of the current sample applies, for the dock to show. */
+  const previewTuning = computed(() => tuningFor(currentSample.value))
+
+  engine.setOnTuningUnavailable((reason) => {
+    console.warn('[DockPlayer] preview tuning unavailable, playing samples as they are:', reason)
+    previewUnavailable.value = true
+  })
+  watch(
+    () => project.previewEnabled,
+    (on) => engine.setTuningEnabled(on),
+    { immediate: true },
+  )
+  watch([() => project.previewEnabled, () => project.setting], () => {
+    if (loadedSample && engine.loadedSampleId === loadedSample.id) engine.setTuning(tuningFor(loadedSample))
+  })
 
   // Loads the sample into the engine and waits for its length; false when the load failed or
   // another sample took the engine meanwhile.
@@ -51,6 +77,8 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     if (loading?.id === sample.id) return loading.done
     loadingId.value = sample.id
     engine.load(sample.stream_url, sample.id, sample.file_path)
+    loadedSample = sample
+    engine.setTuning(tuningFor(sample))
     const token = { id: sample.id, done: Promise.resolve(false) }
     token.done = new Promise<boolean>((resolve) => {
       const finish = (ok: boolean) => {
@@ -168,6 +196,8 @@ export const useDockPlayerStore = defineStore('dock-player', () => {
     isMuted,
     effectiveVolume,
     sampleList,
+    previewTuning,
+    previewUnavailable,
     togglePlay,
     seek,
     setVolume,

@@ -1,4 +1,6 @@
 import { Howl } from 'howler'
+import { PreviewRoute } from './preview_route'
+import type { PreviewTuning } from './preview_tuning'
 
 type TimeCallback = (seconds: number) => void
 type Callback = () => void
@@ -14,6 +16,24 @@ function audioFormat(url: string, hint?: string): string {
   return fromHint && AUDIO_FORMATS.includes(fromHint) ? fromHint : 'mp3'
 }
 
+// howler keeps its media element to itself; a tuned preview takes it into the Web Audio graph.
+function mediaElementOf(sound: Howl): HTMLMediaElement | null {
+  const node = (sound as unknown as { _sounds?: { _node?: unknown }[] })._sounds?.[0]?._node
+  return node instanceof HTMLMediaElement ? node : null
+}
+
+// Web Audio reads a media element's samples only when it was fetched with CORS; an element
+// that already loaded without it loads again from where it was.
+function allowWebAudio(element: HTMLMediaElement) {
+  if (element.crossOrigin === 'anonymous') return
+  const at = element.currentTime
+  const playing = !element.paused
+  element.crossOrigin = 'anonymous'
+  element.load()
+  element.currentTime = at
+  if (playing) void element.play().catch(() => undefined)
+}
+
 // The one streaming engine of the page: a single sound at a time, played through a
 // media element rather than decoded into memory.
 export class AudioPlayer {
@@ -25,6 +45,11 @@ export class AudioPlayer {
   private onEnded: Callback | null = null
   private onLoad: Callback | null = null
   private onLoadError: Callback | null = null
+  private readonly route = new PreviewRoute()
+  private tuningEnabled = false
+  private tuning: PreviewTuning | null = null
+  private tuningApplied: Promise<void> | null = null
+  private playRequest = 0
 
   get loadedSampleId(): string | null {
     return this.sampleId
@@ -58,14 +83,68 @@ export class AudioPlayer {
       },
     })
     this.sound = sound
+    const element = this.tuningEnabled ? mediaElementOf(sound) : null
+    // Before the element's fetch starts, which waits for the current task to end.
+    if (element) element.crossOrigin = 'anonymous'
+  }
+
+  /**
+   * Tuned previews on or off. On, media loads with CORS and the worklet starts ahead of the
+   * first tuned play; off, loading is as it always was.
+   */
+  setTuningEnabled(on: boolean) {
+    this.tuningEnabled = on
+    if (on) void this.route.prepare()
+  }
+
+  /** Plays the loaded sound with `tuning`, or untuned when null. */
+  setTuning(tuning: PreviewTuning | null) {
+    if (!tuning && !this.tuning) return
+    this.tuning = tuning
+    const applied = this.applyTuning()
+    this.tuningApplied = applied
+    void applied.finally(() => {
+      if (this.tuningApplied === applied) this.tuningApplied = null
+    })
+  }
+
+  setOnTuningUnavailable(cb: ((reason: unknown) => void) | null) {
+    this.route.onUnavailable = cb
+  }
+
+  // The media plays at the tuning's rate with its pitch moving along, as plain resampling;
+  // the worklet then sets the pitch where the tuning wants it.
+  private async applyTuning() {
+    const sound = this.sound
+    const element = sound && mediaElementOf(sound)
+    if (!sound || !element) return
+    const tuning = this.tuning
+    if (tuning) allowWebAudio(element)
+    const routed = await this.route.route(element, tuning)
+    if (sound !== this.sound || tuning !== this.tuning) return
+    const rate = tuning && routed ? tuning.rate : 1
+    if (sound.rate() !== rate) sound.rate(rate)
+    element.preservesPitch = rate === 1
   }
 
   // A second play() of a playing sound would start an overlapping copy in howler.
   play() {
-    if (!this.getIsPlaying()) this.sound?.play()
+    if (this.getIsPlaying()) return
+    if (this.tuning) this.route.resume()
+    const sound = this.sound
+    if (!this.tuningApplied) {
+      sound?.play()
+      return
+    }
+    // Tuned audio waits for its chain; a pause or another sound meanwhile cancels it.
+    const request = ++this.playRequest
+    void this.tuningApplied.then(() => {
+      if (request === this.playRequest && sound === this.sound && !this.getIsPlaying()) sound?.play()
+    })
   }
 
   pause() {
+    this.playRequest++
     this.sound?.pause()
     this.stopUpdates()
   }
