@@ -16,6 +16,7 @@ benchmarks=(
   "sample processing vs ffmpeg decode|$build_dir/bin/bench_processing_vs_ffmpeg"
   "library scan vs cat, and search p95|$build_dir/bin/bench_library_scan_vs_cat"
   "sample rows vs a plain HTML list|node bench/catalogue_rows.mjs"
+  "tuned preview vs plain playback: CPU and start|bash bench/preview_tuning.sh"
 )
 # Full size only: needs an X display and takes minutes.
 [ -z "${VANTIX_BENCH_SMALL:-}" ] && benchmarks+=(

@@ -1,4 +1,4 @@
-import SignalsmithStretch, { type StretchNode } from 'signalsmith-stretch'
+import type { StretchNode } from 'signalsmith-stretch'
 import workletUrl from 'signalsmith-stretch?url'
 import type { PreviewTuning } from './preview_tuning'
 
@@ -18,10 +18,12 @@ export function workletSemitones(tuning: Pick<PreviewTuning, 'rate' | 'semitones
 /**
  * The pitch-shifting node of the preview chain, started: its input is media played at the
  * tuning's rate, its output the same tempo at the tuning's pitch. The worklet module is the
- * package file served with the app, since the page's policy admits no blob scripts.
+ * package file served with the app, since the page's policy admits no blob scripts; the
+ * package loads only once a preview is tuned.
  */
 export async function createStretchNode(context: BaseAudioContext): Promise<StretchNode> {
   if (typeof AudioWorkletNode === 'undefined' || !context.audioWorklet) throw new Error('AudioWorklet is not available')
+  const { default: SignalsmithStretch } = await import('signalsmith-stretch')
   SignalsmithStretch.moduleUrl = workletUrl
   let timer = 0
   const timeout = new Promise<never>((_, reject) => {
