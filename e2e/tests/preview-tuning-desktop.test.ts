@@ -7,7 +7,7 @@ describe('preview in the project tempo and key, in the desktop window', () => {
   const session = useServiceAndDesktop({
     // Samples of channel-gated packs carry no stream address for a visitor: play from an open pack.
     prepare: (service) => {
-      giveToneLoops(service, "title LIKE '%Techno Loop%'", 120, 'A')
+      giveToneLoops(service, "title LIKE '%Techno%Loop%'", 120, 'A')
       return {}
     },
   })
