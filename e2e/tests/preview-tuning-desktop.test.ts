@@ -14,10 +14,15 @@ describe('preview in the project tempo and key, in the desktop window', () => {
 
   it('switching on while a loop plays stretches and shifts what is heard; switching off plays it plain again', async () => {
     const { page } = session.desktop
-    await page.addInitScript(audioTapScript)
-    await page.evaluate(setProjectScript)
-    await page.reload()
+    // No Web Audio graph of the preview exists before it is first tuned: the tap goes in now.
+    await page.evaluate(audioTapScript)
     await navigate(page, '/search?q=Techno%20Loop')
+    // As another window of the app would set the project.
+    await page.evaluate(setProjectScript)
+    await page.evaluate(() => {
+      for (const key of ['project-bpm', 'project-key'])
+        dispatchEvent(new StorageEvent('storage', { key, newValue: localStorage.getItem(key), storageArea: localStorage }))
+    })
     await waitForElement(page, '[data-testid="asset-list"] [data-asset-item]', 60_000)
     // A real click: the page may start audio only after one.
     const cover = await page.evaluate(() => {

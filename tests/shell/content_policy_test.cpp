@@ -7,7 +7,7 @@ namespace {
 
 TEST(ContentPolicy, RulesThePageFromTheFirstElementOfItsHead) {
   const std::string meta =
-      R"(<meta http-equiv="Content-Security-Policy" content="script-src 'self'; object-src 'none'; base-uri 'none'">)";
+      R"(<meta http-equiv="Content-Security-Policy" content="script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'">)";
   struct Case {
     std::string html;
     std::string expected;
