@@ -9,7 +9,7 @@ import { clickElement, navigate, pageState, signInThroughPage, waitForElement, w
 import { startDesktop, type Desktop } from '../support/desktop'
 import { pointedAt } from '../support/desktop_session'
 import { startDropTarget, type DropTarget } from '../support/drop_target'
-import { artifactsDir, binDir } from '../support/paths'
+import { artifactsDir, binDir, repoRoot } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
 import { realInput, windowGeometry } from '../support/x11'
@@ -32,6 +32,20 @@ const readQueue = (page: Page): Promise<QueueItem[]> =>
 
 function readTags(file: string): string[] {
   return execFileSync(path.join(binDir, 'vantix-read-tags'), [file], { encoding: 'utf8' }).split('\n').slice(0, 3)
+}
+
+// Another program's reading of the tags, Python's mutagen (Debian's python3-mutagen, which bootstrap installs).
+function readTagsWithMutagen(file: string): Record<string, string | null> {
+  const script = path.join(repoRoot, 'tests', 'tag_reader', 'mutagen_tags.py')
+  return JSON.parse(execFileSync('/usr/bin/python3', [script, file], { encoding: 'utf8' }))
+}
+
+interface CatalogueSample {
+  id: string
+  bpm?: number | null
+  key?: string | null
+  tags?: { name: string; category: string }[]
+  sample_pack?: { title: string } | null
 }
 
 function queueSummary(items: QueueItem[]): string {
@@ -169,6 +183,52 @@ describe('downloads in the desktop app', () => {
     const png = fs.readFileSync(icon!)
     expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([128, 160])
     expect(findFile(desktop.home, `cover_${item.packId}.png`)).toBeDefined()
+  })
+
+  it('with the extra tags switch on, writes tempo, key and genre that another reader and the library read', async () => {
+    const { page } = desktop
+    const answer = await (await fetch(`${service.origin}/api/v1/samples?limit=100`)).json()
+    const genreOf = (s: CatalogueSample) => s.tags?.find((tag) => tag.category === 'genre')?.name
+    const sample = (answer.items as CatalogueSample[]).find(
+      (s) => s.bpm && s.key && genreOf(s) && s.sample_pack?.title !== 'Midnight Trap Drums',
+    )!
+    expect(sample, 'a catalogue sample with tempo, key and genre').toBeDefined()
+
+    await navigate(page, '/downloads')
+    await clickElement(page, '[data-testid="extra-tags"]')
+    await waitInPage(page, 'the switch to be kept', () => localStorage.getItem('vantix_write_extra_tags') === 'true')
+    await navigate(page, `/sample/${sample.id}`)
+    await clickElement(page, '[data-testid="download-button"]')
+    const item = await waitFor(
+      'the downloaded file of the sample',
+      async () => (await readQueue(page)).find((i) => i.sampleId === sample.id && i.status === 'done'),
+      60_000,
+    )
+    const bpm = String(Math.round(sample.bpm!))
+    expect(readTagsWithMutagen(item.savedPath!)).toEqual({
+      title: item.title,
+      artist: item.packTitle,
+      bpm,
+      key: sample.key,
+      genre: genreOf(sample),
+    })
+
+    // The library finds the new download by its tempo.
+    await navigate(page, '/library')
+    await page.evaluate((value) => {
+      for (const id of ['library-bpm-min', 'library-bpm-max']) {
+        const input = document.querySelector(`[data-testid="${id}"]`) as HTMLInputElement
+        input.value = value
+        input.dispatchEvent(new Event('input', { bubbles: true }))
+      }
+    }, bpm)
+    await waitInPage(
+      page,
+      'the download among the rows of its tempo',
+      (title) => [...document.querySelectorAll('[data-library-row]')].some((row) => row.textContent?.includes(title)),
+      item.title,
+    )
+    await page.screenshot({ path: path.join(artifactsDir, 'library-extra-tags.png') })
   })
 
   it('downloads a whole pack of 120 samples, and a restart finishes the interrupted queue', async () => {

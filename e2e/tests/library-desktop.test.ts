@@ -5,6 +5,7 @@ import { clickElement, invokeBridge, navigate, pageState, waitForElement, waitIn
 import { startDesktop, type Desktop } from '../support/desktop'
 import { artifactsDir } from '../support/paths'
 import { freePort, tempDir, waitFor } from '../support/process'
+import { solidPng } from '../support/png'
 import { toneWav } from '../support/wav'
 import { realInput } from '../support/x11'
 
@@ -50,6 +51,7 @@ describe('the library of the download folder, with the service stopped', () => {
     fs.writeFileSync(path.join(folder, 'Drum Kit', 'snare.wav'), taggedWav({ INAM: 'Snare Crack', IBPM: '140' }))
     fs.writeFileSync(path.join(folder, 'Pads', 'warm pad.wav'), taggedWav({ IBPM: '90', IKEY: 'F#m', IGNR: 'Ambient' }))
     fs.writeFileSync(path.join(folder, 'Pads', 'broken.wav'), 'RIFF....WAVEjunk')
+    fs.writeFileSync(path.join(folder, 'Drum Kit', 'Cover.png'), solidPng(64, 64, [192, 38, 211]))
     // Nothing listens on the API origin: the service is down.
     const closed = `http://127.0.0.1:${await freePort()}`
     desktop = await startDesktop({
@@ -74,6 +76,15 @@ describe('the library of the download folder, with the service stopped', () => {
     expect(kick).toContain('Am')
     expect(kick).toContain('128')
     expect(logs.some((l) => l.startsWith('[library] skipped') && l.includes('broken.wav'))).toBe(true)
+    // The pack folder's cover shows on its rows, read from disk through the app scheme.
+    await waitInPage(page, 'the cover of the first row to load', () => {
+      const image = document.querySelector('[data-library-row] [data-testid="library-cover"] img') as HTMLImageElement | null
+      return !!image?.complete && image.naturalWidth === 64
+    })
+    const covers = await page.evaluate(() =>
+      [...document.querySelectorAll('[data-library-row] [data-testid="library-cover"]')].map((e) => !!e.querySelector('img')),
+    )
+    expect(covers).toEqual([true, true, false])
     fs.mkdirSync(artifactsDir, { recursive: true })
     await page.screenshot({ path: path.join(artifactsDir, 'library-desktop.png') })
   })
@@ -107,13 +118,29 @@ describe('the library of the download folder, with the service stopped', () => {
     }
   })
 
-  it('plays a file from disk through the app scheme', async () => {
+  it('plays a file from disk in the dock, through the app scheme', async () => {
     const { page } = desktop
     await clickElement(page, '[data-library-row] [data-testid="library-play"]')
     await waitInPage(
       page,
-      'the first row to play',
-      () => document.querySelector('[data-library-row] [data-testid="library-play"]')?.getAttribute('aria-label') === 'Пауза',
+      'the first row to play in the dock',
+      () =>
+        document.querySelector('[data-library-row] [data-testid="library-play"]')?.getAttribute('aria-label') === 'Пауза' &&
+        document.querySelector('[data-testid="dock-play"]')?.getAttribute('aria-label') === 'Пауза',
+    )
+    const dock = await page.evaluate(() => ({
+      title: document.querySelector('[data-testid="dock-title"]')?.textContent?.trim(),
+      favourite: !!document.querySelector('[data-testid="dock-favorite"]'),
+      cover: (document.querySelector('[data-testid="dock-player"] img') as HTMLImageElement | null)?.src,
+    }))
+    // A file on disk has nothing to favourite or download; its pack cover shows as a catalogue pack's does.
+    expect(dock).toEqual({ title: 'Deep Kick', favourite: false, cover: expect.stringContaining('Cover.png') })
+    await page.screenshot({ path: path.join(artifactsDir, 'library-desktop-playing.png') })
+    await clickElement(page, '[data-testid="dock-play"]')
+    await waitInPage(
+      page,
+      'the dock to pause',
+      () => document.querySelector('[data-library-row] [data-testid="library-play"]')?.getAttribute('aria-label') === 'Слушать',
     )
     // Outside the scope the scheme serves nothing, and the bridge refuses to search there.
     const outside = await page.evaluate(
@@ -161,8 +188,12 @@ describe('the library of the download folder, with the service stopped', () => {
     } finally {
       realInput(windowTitle, [{ button: 'release' }])
     }
-    const dragged = /path: (.*), icon: /.exec(logs.find((l) => l.startsWith('[drag] Calling startDrag with:'))!)![1]
+    const [, dragged, icon] = /path: (.*), icon: (.*)}/.exec(logs.find((l) => l.startsWith('[drag] Calling startDrag with:'))!)!
     expect(dragged).toBe(path.join(fs.realpathSync(folder), 'Drum Kit', 'snare.wav'))
+    // The pack folder's cover, drawn into the drag picture: a 128 × 160 PNG.
+    expect(path.basename(icon.trim())).toMatch(/^library-[0-9a-f]+\.png$/)
+    const picture = fs.readFileSync(icon.trim())
+    expect([picture.readUInt32BE(16), picture.readUInt32BE(20)]).toEqual([128, 160])
     await waitForElement(page, '[data-library-row]')
   })
 })

@@ -21,6 +21,8 @@ export interface LibraryTrack {
   size: number
   /** 0-1, one per window of the file. */
   peaks: number[]
+  /** The cover image of the file's pack folder; "" when it has none. */
+  cover: string
 }
 
 export interface LibraryScanReport {
@@ -53,6 +55,14 @@ export function scanLibrary(folder: string): Promise<LibraryScanReport> {
   return invoke<LibraryScanReport>('library|scan', { folder })
 }
 
+/**
+ * Whether `folder` may hold files the index does not know: it was never scanned to the end, or
+ * it or one of its pack folders changed since.
+ */
+export async function isLibraryStale(folder: string): Promise<boolean> {
+  return (await invoke<{ stale: boolean }>('library|stale', { folder })).stale
+}
+
 /** How far the scan under way (or the last one) got. */
 export function libraryScanProgress(): Promise<LibraryScanProgress> {
   return invoke<LibraryScanProgress>('library|scan_progress')
@@ -66,7 +76,7 @@ export function searchLibrary(
   return invoke('library|search', { folder, ...search })
 }
 
-/** Where the window's page plays a library file from: the app's own scheme serves files inside the scope. */
-export function localAudioUrl(path: string): string {
+/** Where the window's page reads a library file (audio or cover) from: the app's own scheme serves files inside the scope. */
+export function libraryFileUrl(path: string): string {
   return `/library/file?path=${encodeURIComponent(path)}`
 }

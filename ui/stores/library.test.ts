@@ -3,7 +3,12 @@ import { createPinia, setActivePinia } from 'pinia'
 import type { LibraryTrack } from '@/shell/library'
 import { LIBRARY_PAGE_SIZE, SCAN_PROGRESS_INTERVAL_MS, useLibraryStore } from './library'
 
-const shell = vi.hoisted(() => ({ scanLibrary: vi.fn(), libraryScanProgress: vi.fn(), searchLibrary: vi.fn() }))
+const shell = vi.hoisted(() => ({
+  scanLibrary: vi.fn(),
+  libraryScanProgress: vi.fn(),
+  searchLibrary: vi.fn(),
+  isLibraryStale: vi.fn(),
+}))
 const downloads = vi.hoisted(() => ({ downloadFolder: '/music' as string | null }))
 const api = vi.hoisted(() => ({ GET: vi.fn() }))
 vi.mock('@/shell/library', () => shell)
@@ -25,6 +30,7 @@ function track(title: string): LibraryTrack {
     format: 'wav',
     size: 10,
     peaks: [],
+    cover: '',
   }
 }
 
@@ -113,6 +119,23 @@ describe('useLibraryStore', () => {
     const polls = shell.libraryScanProgress.mock.calls.length
     await vi.advanceTimersByTimeAsync(SCAN_PROGRESS_INTERVAL_MS * 3)
     expect(shell.libraryScanProgress).toHaveBeenCalledTimes(polls)
+  })
+
+  it('scans on a visit only when the folder changed or the check fails', async () => {
+    const cases: { what: string; stale: () => Promise<boolean>; scans: boolean }[] = [
+      { what: 'unchanged', stale: () => Promise.resolve(false), scans: false },
+      { what: 'changed', stale: () => Promise.resolve(true), scans: true },
+      { what: 'check failed', stale: () => Promise.reject(new Error('library|stale failed: disk I/O error')), scans: true },
+    ]
+    for (const c of cases) {
+      setActivePinia(createPinia())
+      shell.scanLibrary.mockReset().mockResolvedValue({ added: 0, updated: 0, removed: 0, renamed: 0, unchanged: 0, skipped: [] })
+      shell.searchLibrary.mockResolvedValue({ items: [], total: 0 })
+      shell.isLibraryStale.mockReset().mockImplementation(c.stale)
+      await useLibraryStore().scanIfStale()
+      expect(shell.isLibraryStale, c.what).toHaveBeenCalledWith('/music')
+      expect(shell.scanLibrary.mock.calls.length > 0, c.what).toBe(c.scans)
+    }
   })
 
   it('links rows to the service only when it answers', async () => {

@@ -1,6 +1,6 @@
 import { computed, ref, shallowRef } from 'vue'
 import { defineStore } from 'pinia'
-import { libraryScanProgress, scanLibrary, searchLibrary } from '@/shell/library'
+import { isLibraryStale, libraryScanProgress, scanLibrary, searchLibrary } from '@/shell/library'
 import type { LibraryScanProgress, LibraryScanReport, LibrarySearch, LibraryTrack } from '@/shell/library'
 import { apiClient } from '@/api'
 import { useDownloadStore } from './download'
@@ -97,6 +97,17 @@ export const useLibraryStore = defineStore('library', () => {
     await search()
   }
 
+  /** Scans only when the folder changed since the last full scan; a failed check scans. */
+  async function scanIfStale(): Promise<void> {
+    const dir = downloadStore.downloadFolder
+    if (!dir || isScanning.value) return
+    const stale = await isLibraryStale(dir).catch((reason) => {
+      console.error('[library] stale check failed:', reason)
+      return true
+    })
+    if (stale) await scan()
+  }
+
   /** Asks the service for one listed sample: any answer means it is reachable. */
   async function checkService(): Promise<void> {
     const sampleId = tracks.value.find((track) => track.sampleId)?.sampleId
@@ -124,6 +135,7 @@ export const useLibraryStore = defineStore('library', () => {
     search,
     loadMore,
     scan,
+    scanIfStale,
     checkService,
   }
 })
