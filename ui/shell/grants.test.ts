@@ -28,8 +28,9 @@ function importedWrappers(): Map<string, string[]> {
     const text = readFileSync(file, 'utf8')
     for (const form of forms) {
       for (const [, names, module] of text.matchAll(form)) {
-        for (const name of names!.split(',').map((n) => n.trim().split(/\s+as\s+/)[0]!.replace(/^type\s+/, ''))) {
-          if (!name) continue
+        for (const name of names!.split(',').map((n) => n.trim().split(/\s+as\s+/)[0]!)) {
+          // A type import invokes nothing.
+          if (!name || name.startsWith('type ')) continue
           const key = `${module}.${name}`
           used.set(key, [...(used.get(key) ?? []), relative(uiRoot, file)])
         }
