@@ -5,7 +5,7 @@ import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import type { Page } from 'playwright-core'
 import { addBigPack, type BigPack } from '../support/big_pack'
-import { clickElement, navigate, pageState, signInThroughPage, waitForElement, waitInPage } from '../support/desktop_page'
+import { clickElement, fillElement, navigate, pageState, signInThroughPage, waitForElement, waitInPage } from '../support/desktop_page'
 import { startDesktop, type Desktop } from '../support/desktop'
 import { pointedAt } from '../support/desktop_session'
 import { startDropTarget, type DropTarget } from '../support/drop_target'
@@ -46,6 +46,7 @@ interface CatalogueSample {
   key?: string | null
   tags?: { name: string; category: string }[]
   sample_pack?: { title: string } | null
+  stream_url?: string | null
 }
 
 function queueSummary(items: QueueItem[]): string {
@@ -187,12 +188,17 @@ describe('downloads in the desktop app', () => {
 
   it('with the extra tags switch on, writes tempo, key and genre that another reader and the library read', async () => {
     const { page } = desktop
-    const answer = await (await fetch(`${service.origin}/api/v1/samples?limit=100`)).json()
     const genreOf = (s: CatalogueSample) => s.tags?.find((tag) => tag.category === 'genre')?.name
-    const sample = (answer.items as CatalogueSample[]).find(
-      (s) => s.bpm && s.key && genreOf(s) && s.sample_pack?.title !== 'Midnight Trap Drums',
-    )!
-    expect(sample, 'a catalogue sample with tempo, key and genre').toBeDefined()
+    // The file's big pack comes first in the listing, so look through the pages.
+    let sample: CatalogueSample | undefined
+    for (let listPage = 1; !sample; listPage++) {
+      const answer = await (await fetch(`${service.origin}/api/v1/samples?limit=100&page=${listPage}`)).json()
+      if (!answer.items.length) break
+      sample = (answer.items as CatalogueSample[]).find(
+        (s) => s.bpm && s.key && genreOf(s) && s.stream_url && s.sample_pack?.title !== 'Midnight Trap Drums',
+      )
+    }
+    if (!sample) throw new Error('no open catalogue sample with tempo, key and genre')
 
     await navigate(page, '/downloads')
     await clickElement(page, '[data-testid="extra-tags"]')
@@ -215,13 +221,7 @@ describe('downloads in the desktop app', () => {
 
     // The library finds the new download by its tempo.
     await navigate(page, '/library')
-    await page.evaluate((value) => {
-      for (const id of ['library-bpm-min', 'library-bpm-max']) {
-        const input = document.querySelector(`[data-testid="${id}"]`) as HTMLInputElement
-        input.value = value
-        input.dispatchEvent(new Event('input', { bubbles: true }))
-      }
-    }, bpm)
+    for (const id of ['library-bpm-min', 'library-bpm-max']) await fillElement(page, `[data-testid="${id}"]`, bpm)
     await waitInPage(
       page,
       'the download among the rows of its tempo',
