@@ -117,7 +117,14 @@ describe('profile and partnership pages', () => {
     await button.waitFor()
     expect((await button.textContent())?.trim()).toBe('Привязать Telegram')
 
-    const [confirmation] = await Promise.all([context.waitForEvent('page'), button.click()])
+    // Clicked once the profile is drawn, so the click is not raced by the page's first render.
+    await expect.poll(() => page.getByTestId('profile-email').textContent()).toBe('user@vantix.local')
+    // Each step awaited on its own: a failure names the step that did not happen.
+    const started = page.waitForResponse((r) => r.url().includes('/api/v1/auth/telegram-auth-token'))
+    const opened = context.waitForEvent('page')
+    await button.click()
+    expect((await started).status()).toBe(200)
+    const confirmation = await opened
     await confirmation.waitForLoadState()
     expect((await button.textContent())?.trim()).toBe('Ожидаем привязку…')
     expect(await button.isDisabled()).toBe(true)
