@@ -5,7 +5,7 @@
 // reading before any use left out, the reference being the tree itself at the start.
 // Run: bash bench/desktop_soak.sh (needs a display; builds nothing itself).
 import { expect, it } from 'vitest'
-import { clickElement, navigate, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
+import { navigate, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
 import { startDesktop } from '../e2e/support/desktop'
 import { tempDir } from '../e2e/support/process'
 import { startService } from '../e2e/support/service'
@@ -25,6 +25,10 @@ interface Point {
   pss: number
   rss: number
   jsHeap: number
+  // Live DOM nodes, documents and event listeners of the page, as the engine counts them.
+  dom: { nodes: number; documents: number; jsEventListeners: number }
+  // PSS by process kind (browser, renderer, utility …), to tell which one grows.
+  kinds: Map<string, number>
 }
 
 it(`uses the desktop window for ${minutes} min and reads its memory`, async () => {
@@ -35,15 +39,20 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   const curve: Point[] = []
   try {
     const { page } = desktop
+    const devtools = await page.context().newCDPSession(page)
     await page.waitForLoadState('domcontentloaded')
     await signInThroughPage(page)
     const started = Date.now()
     let cycles = 0
     let nextSample = started
     const sample = async () => {
-      const { pss, rss } = treeMemory(desktop.child.pid!)
-      const jsHeap = (await page.evaluate(() => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize)) / 2 ** 20
-      curve.push({ seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap })
+      const { pss, rss, processes } = treeMemory(desktop.child.pid!)
+      const kinds = new Map<string, number>()
+      for (const p of processes) kinds.set(p.kind, (kinds.get(p.kind) ?? 0) + p.pss)
+      // performance.memory is rounded into coarse buckets and cached for minutes; this is exact.
+      const jsHeap = (await devtools.send('Runtime.getHeapUsage')).usedSize / 2 ** 20
+      const dom = await devtools.send('Memory.getDOMCounters')
+      curve.push({ seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap, dom, kinds })
       nextSample += sampleEveryMs
     }
     while (Date.now() - started < minutes * 60_000) {
@@ -66,7 +75,9 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
       )
       await page.mouse.click(cover.x, cover.y)
       await expect.poll(() => mediaTime(page), { timeout: 10_000, interval: 50 }).toBeGreaterThan(0)
-      if (await page.$('[data-testid="download-button"]')) await clickElement(page, '[data-testid="download-button"]')
+      // Clicked in the page: an element handle would hold the button, and through its listeners the
+      // whole page it was on, for as long as the DevTools session lasts.
+      await page.evaluate((css) => (document.querySelector(css) as HTMLElement | null)?.click(), '[data-testid="download-button"]')
       await navigate(page, '/packs')
       await waitForElement(page, '[data-testid="pack-card"]')
       await navigate(page, '/downloads')
@@ -82,11 +93,14 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
 
   const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
   console.log(`desktop soak: ${minutes} min, ${curve.at(-1)!.cycles} cycles of search, scroll, play, download, navigate; load average ${load}`)
-  console.log('   time  cycles   tree PSS   tree RSS   JS heap')
+  const kinds = [...new Set(curve.flatMap((p) => [...p.kinds.keys()]))].sort()
+  console.log(`   time  cycles   tree PSS   tree RSS   JS heap  nodes/documents/listeners  PSS of ${kinds.join(' | ')}`)
   for (const p of curve)
     console.log(
       `${`${p.seconds.toFixed(0)} s`.padStart(7)}${String(p.cycles).padStart(8)}${`${p.pss.toFixed(0)} MiB`.padStart(11)}` +
-        `${`${p.rss.toFixed(0)} MiB`.padStart(11)}${`${p.jsHeap.toFixed(1)} MiB`.padStart(10)}`,
+        `${`${p.rss.toFixed(0)} MiB`.padStart(11)}${`${p.jsHeap.toFixed(1)} MiB`.padStart(10)}` +
+        `${`${p.dom.nodes}/${p.dom.documents}/${p.dom.jsEventListeners}`.padStart(27)}  ` +
+        kinds.map((k) => `${(p.kinds.get(k) ?? 0).toFixed(0)}`).join(' | '),
     )
   // The first point is before any use; the curve is judged from the second on.
   const used = curve.slice(1)
