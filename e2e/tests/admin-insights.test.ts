@@ -1,10 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import path from 'node:path'
-import type { BrowserContext, Page } from 'playwright-core'
+import { useAdminPage } from '../support/admin_session'
+import { adminToast } from '../support/admin_toasts'
 import { catalogueApi } from '../support/catalogue'
-import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
 
 interface Series {
   items: { period_start: string; count: number; distinct_queries?: number }[]
@@ -17,31 +16,23 @@ interface DailyStatsConfig {
 }
 
 const sum = (series: Series, key: 'count' | 'distinct_queries' = 'count') => series.items.reduce((t, i) => t + (i[key] ?? 0), 0)
-const toastWith = (page: Page, text: string) => page.locator('[data-testid="admin-toasts"] [role="status"]', { hasText: text }).first()
 
 describe('administrators: statistics, worker and daily statistics', () => {
-  const web = useServiceAndBrowser()
-  let admin: TokenPair
-  let context: BrowserContext
-  let page: Page
-  beforeEach(async () => {
-    admin = await demoTokens(web.service.origin, 'admin')
-    ;({ context, page } = await openSignedIn(web.browser, admin))
-  })
-  afterEach(async () => context.close())
+  const session = useAdminPage()
+  const { web } = session
 
   it('draws the statistics from recorded use and reloads under a custom range only after a pause', async () => {
     // Searches recorded through the catalogue, as users make them.
     const query = 'e2e-stat-query'
     for (let i = 0; i < 3; i++) await fetch(`${web.service.origin}/api/v1/samples?q=${query}`)
-    const api = catalogueApi(web.service.origin, admin.access_token)
+    const api = catalogueApi(web.service.origin, session.admin.access_token)
 
     const topAsked: string[] = []
-    page.on('request', (r) => {
+    session.page.on('request', (r) => {
       if (r.url().includes('/api/v1/admin/stats/search/top-queries')) topAsked.push(r.url())
     })
-    await page.goto(`${web.service.origin}/admin/stats`)
-    const topRow = page.getByTestId('top-row').filter({ hasText: query })
+    await session.page.goto(`${web.service.origin}/admin/stats`)
+    const topRow = session.page.getByTestId('top-row').filter({ hasText: query })
     await topRow.waitFor()
     expect(await topRow.getByTestId('top-count').textContent()).toBe('3')
 
@@ -52,7 +43,7 @@ describe('administrators: statistics, worker and daily statistics', () => {
       await Promise.all(
         ['Favorites', 'Downloads', 'Search requests', 'Distinct queries'].map(async (label) => [
           label,
-          Number((await page.getByTestId(`total-${label}`).getByTestId('total-value').textContent())!.replace(/\D/g, '')),
+          Number((await session.page.getByTestId(`total-${label}`).getByTestId('total-value').textContent())!.replace(/\D/g, '')),
         ]),
       ),
     )
@@ -65,24 +56,24 @@ describe('administrators: statistics, worker and daily statistics', () => {
     expect(sum(search)).toBeGreaterThan(0)
     // Both charts drew onto their canvases.
     for (const chart of ['trend-chart', 'top-chart']) {
-      await page.waitForFunction((id) => {
+      await session.page.waitForFunction((id) => {
         const canvas = document.querySelector(`[data-testid="${id}"] canvas`) as HTMLCanvasElement | null
         return Boolean(canvas && canvas.width > 0 && canvas.height > 0)
       }, chart)
     }
-    await page.mouse.move(0, 0)
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-stats.png') })
-    await page.getByTestId('top-queries').scrollIntoViewIfNeeded()
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-stats-top-queries.png') })
+    await session.page.mouse.move(0, 0)
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-stats.png') })
+    await session.page.getByTestId('top-queries').scrollIntoViewIfNeeded()
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-stats-top-queries.png') })
 
     // Under "30d" a new granularity waits for "Обновить".
     const asked = topAsked.length
-    await page.getByTestId('stats-granularity').selectOption('week')
-    await page.getByRole('button', { name: 'custom' }).click()
+    await session.page.getByTestId('stats-granularity').selectOption('week')
+    await session.page.getByRole('button', { name: 'custom' }).click()
     expect(topAsked.length).toBe(asked)
     // Under "custom" the emptied dates load by themselves, without a period.
-    await page.getByTestId('stats-from').fill('')
-    await page.getByTestId('stats-to').fill('')
+    await session.page.getByTestId('stats-from').fill('')
+    await session.page.getByTestId('stats-to').fill('')
     await expect.poll(() => topAsked.length).toBeGreaterThan(asked)
     const last = new URL(topAsked.at(-1)!)
     expect(last.searchParams.has('from_ts')).toBe(false)
@@ -91,46 +82,46 @@ describe('administrators: statistics, worker and daily statistics', () => {
 
   it('shows the worker queue and stops refreshing while "Авто" is off', async () => {
     const loads: string[] = []
-    page.on('request', (r) => {
+    session.page.on('request', (r) => {
       if (r.url().endsWith('/api/v1/admin/stats/worker')) loads.push(r.url())
     })
-    await page.goto(`${web.service.origin}/admin/worker`)
-    await page.getByTestId('running-jobs').waitFor()
-    const worker = await catalogueApi(web.service.origin, admin.access_token).get<{ complete: number }>('/api/v1/admin/stats/worker')
-    expect(await page.getByTestId('worker-Завершено').getByTestId('figure').textContent()).toBe(String(worker.complete))
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-worker.png') })
+    await session.page.goto(`${web.service.origin}/admin/worker`)
+    await session.page.getByTestId('running-jobs').waitFor()
+    const worker = await catalogueApi(web.service.origin, session.admin.access_token).get<{ complete: number }>('/api/v1/admin/stats/worker')
+    expect(await session.page.getByTestId('worker-Завершено').getByTestId('figure').textContent()).toBe(String(worker.complete))
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-worker.png') })
 
     await expect.poll(() => loads.length, { timeout: 20_000 }).toBeGreaterThan(1)
-    await page.getByRole('button', { name: 'Авто: вкл' }).click()
-    await page.getByText('Автообновление каждые 5 с (выключено)').waitFor()
+    await session.page.getByRole('button', { name: 'Авто: вкл' }).click()
+    await session.page.getByText('Автообновление каждые 5 с (выключено)').waitFor()
     const whileOff = loads.length
-    await page.getByTestId('worker-reload').click()
+    await session.page.getByTestId('worker-reload').click()
     await expect.poll(() => loads.length).toBe(whileOff + 1)
   })
 
   it('saves the daily statistics chat, checks it and sends a test from what is stored', async () => {
-    const api = catalogueApi(web.service.origin, admin.access_token)
-    await page.goto(`${web.service.origin}/admin/telegram-stats`)
-    const chat = page.getByTestId('chat-id')
-    await page.getByTestId('config-loading').waitFor({ state: 'detached' })
+    const api = catalogueApi(web.service.origin, session.admin.access_token)
+    await session.page.goto(`${web.service.origin}/admin/telegram-stats`)
+    const chat = session.page.getByTestId('chat-id')
+    await session.page.getByTestId('config-loading').waitFor({ state: 'detached' })
     // Nothing stored on a fresh service: defaults, and no test before a save.
     expect(await chat.inputValue()).toBe('')
-    expect(await page.getByTestId('send-time').inputValue()).toBe('09:00')
-    expect(await page.getByTestId('send-test').isDisabled()).toBe(true)
-    expect(await page.getByTestId('save-config').isDisabled()).toBe(true)
+    expect(await session.page.getByTestId('send-time').inputValue()).toBe('09:00')
+    expect(await session.page.getByTestId('send-test').isDisabled()).toBe(true)
+    expect(await session.page.getByTestId('save-config').isDisabled()).toBe(true)
 
     await chat.fill('@vantix_closed')
-    await page.getByTestId('check-chat').click()
-    expect(await page.getByTestId('check-result').textContent()).toContain('The bot is not an administrator of this chat')
+    await session.page.getByTestId('check-chat').click()
+    expect(await session.page.getByTestId('check-result').textContent()).toContain('The bot is not an administrator of this chat')
     await chat.fill('@vantix_stats')
-    expect(await page.getByTestId('check-result').count()).toBe(0)
-    await page.getByTestId('check-chat').click()
-    await page.getByText('Бот может публиковать в этом чате.').waitFor()
+    expect(await session.page.getByTestId('check-result').count()).toBe(0)
+    await session.page.getByTestId('check-chat').click()
+    await session.page.getByText('Бот может публиковать в этом чате.').waitFor()
 
-    await page.getByTestId('topic-id').fill('0')
-    await page.getByTestId('send-time').fill('18:30')
-    await page.getByTestId('save-config').click()
-    await toastWith(page, 'Настройки сохранены').waitFor()
+    await session.page.getByTestId('topic-id').fill('0')
+    await session.page.getByTestId('send-time').fill('18:30')
+    await session.page.getByTestId('save-config').click()
+    await adminToast(session.page, 'Настройки сохранены').waitFor()
     expect(await api.get<DailyStatsConfig>('/api/v1/admin/telegram-daily-stats/config')).toEqual({
       chat_id: '@vantix_stats',
       topic_id: 0,
@@ -138,23 +129,23 @@ describe('administrators: statistics, worker and daily statistics', () => {
       send_time: '18:30',
     })
 
-    await page.getByTestId('with-stats').check()
-    await page.getByRole('button', { name: 'Отправить тест со статистикой' }).click()
-    await toastWith(page, 'Тест со статистикой отправлен').waitFor()
-    await page.mouse.move(0, 0)
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-telegram-stats.png') })
+    await session.page.getByTestId('with-stats').check()
+    await session.page.getByRole('button', { name: 'Отправить тест со статистикой' }).click()
+    await adminToast(session.page, 'Тест со статистикой отправлен').waitFor()
+    await session.page.mouse.move(0, 0)
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-telegram-stats.png') })
 
     // After a reload the stored values fill the form; a blank topic saves null.
     // The loading mark may not be drawn yet right after the reload: wait for the stored answer itself.
-    const storedAnswer = page.waitForResponse((r) => r.url().endsWith('/telegram-daily-stats/config') && r.request().method() === 'GET')
-    await page.reload()
+    const storedAnswer = session.page.waitForResponse((r) => r.url().endsWith('/telegram-daily-stats/config') && r.request().method() === 'GET')
+    await session.page.reload()
     await storedAnswer
-    await page.getByTestId('config-loading').waitFor({ state: 'detached' })
+    await session.page.getByTestId('config-loading').waitFor({ state: 'detached' })
     expect(await chat.inputValue()).toBe('@vantix_stats')
-    expect(await page.getByTestId('topic-id').inputValue()).toBe('0')
-    await page.getByTestId('topic-id').fill('')
-    await page.getByTestId('save-config').click()
-    await toastWith(page, 'Настройки сохранены').waitFor()
+    expect(await session.page.getByTestId('topic-id').inputValue()).toBe('0')
+    await session.page.getByTestId('topic-id').fill('')
+    await session.page.getByTestId('save-config').click()
+    await adminToast(session.page, 'Настройки сохранены').waitFor()
     expect((await api.get<DailyStatsConfig>('/api/v1/admin/telegram-daily-stats/config')).topic_id).toBeNull()
   })
 })

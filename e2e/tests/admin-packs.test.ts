@@ -1,11 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
-import type { BrowserContext, Page } from 'playwright-core'
+import { useAdminPage } from '../support/admin_session'
 import { adminToast } from '../support/admin_toasts'
-import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
 
 interface Pack {
   id: string
@@ -21,20 +19,13 @@ interface User {
 }
 
 describe('administrators: packs', () => {
-  const web = useServiceAndBrowser()
-  let admin: TokenPair
-  let context: BrowserContext
-  let page: Page
-  beforeEach(async () => {
-    admin = await demoTokens(web.service.origin, 'admin')
-    ;({ context, page } = await openSignedIn(web.browser, admin))
-  })
-  afterEach(async () => context.close())
+  const session = useAdminPage()
+  const { web } = session
 
   const call = async <T>(method: string, route: string, body?: unknown): Promise<T> => {
     const res = await fetch(`${web.service.origin}${route}`, {
       method,
-      headers: { Authorization: `Bearer ${admin.access_token}`, 'Content-Type': 'application/json' },
+      headers: { Authorization: `Bearer ${session.admin.access_token}`, 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
     })
     if (!res.ok) throw new Error(`${method} ${route}: ${res.status} ${await res.text()}`)
@@ -50,12 +41,12 @@ describe('administrators: packs', () => {
       description: 'басы, пэды\nи шум',
       create_as_draft: false,
     })
-    await page.goto(`${web.service.origin}/admin/packs`)
-    await page.getByTestId('admin-pack-card').first().waitFor()
-    await page.mouse.move(0, 0)
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-packs.png') })
+    await session.page.goto(`${web.service.origin}/admin/packs`)
+    await session.page.getByTestId('admin-pack-card').first().waitFor()
+    await session.page.mouse.move(0, 0)
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-packs.png') })
 
-    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('export-csv').click()])
+    const [download] = await Promise.all([session.page.waitForEvent('download'), session.page.getByTestId('export-csv').click()])
     expect(download.suggestedFilename()).toBe(`packs-${new Date().toISOString().slice(0, 10)}.csv`)
     const bytes = fs.readFileSync((await download.path())!)
     expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
@@ -67,7 +58,7 @@ describe('administrators: packs', () => {
     expect(text).toContain(`\r\n${tricky.id},"Пак ""Тьма""","басы, пэды\nи шум",${tricky.created_at},${creator}`)
     // One line per pack: the line break inside the quoted description is a bare LF, not a CR LF.
     expect(text.split('\r\n')).toHaveLength(packs.length + 1)
-    await adminToast(page, `Выгружено ${packs.length} паков`).waitFor()
+    await adminToast(session.page, `Выгружено ${packs.length} паков`).waitFor()
   })
 
   it('redistributes one user\'s packs between two others and stops midway', async () => {
@@ -79,15 +70,15 @@ describe('administrators: packs', () => {
     let moves = 0
     let releaseSecond: () => void = () => {}
     const secondHeld = new Promise<void>((resolve) => (releaseSecond = resolve))
-    await page.route('**/api/v1/admin/sample-packs/*/author', async (route) => {
+    await session.page.route('**/api/v1/admin/sample-packs/*/author', async (route) => {
       if (++moves === 2) await secondHeld
       await route.continue()
     })
 
-    await page.goto(`${web.service.origin}/admin/packs`)
-    await page.getByTestId('admin-pack-card').first().waitFor()
-    await page.getByTestId('open-redistribute').click()
-    const dialog = page.getByTestId('redistribute-dialog')
+    await session.page.goto(`${web.service.origin}/admin/packs`)
+    await session.page.getByTestId('admin-pack-card').first().waitFor()
+    await session.page.getByTestId('open-redistribute').click()
+    const dialog = session.page.getByTestId('redistribute-dialog')
     const pickUser = async (field: string, email: string) => {
       await dialog.getByPlaceholder(field).fill(email)
       await dialog.getByTestId('user-result').filter({ hasText: email }).click()
@@ -106,9 +97,9 @@ describe('administrators: packs', () => {
     await dialog.getByText(`1 / ${before.length} паков...`).waitFor()
     await dialog.getByTestId('redistribute-stop').click()
     releaseSecond()
-    await adminToast(page, `Остановлено: 2/${before.length}`).waitFor()
+    await adminToast(session.page, `Остановлено: 2/${before.length}`).waitFor()
     expect(await dialog.getByTestId('redistribute-result').textContent()).toContain('Результат: 2 ок · 0 ошибок')
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-packs-redistributed.png') })
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-packs-redistributed.png') })
 
     const after = await allPacks()
     const owners = new Map(after.map((p) => [p.id, p.created_by]))
@@ -119,11 +110,11 @@ describe('administrators: packs', () => {
   })
   it('gives a pack to another author through the picker, and only once a user is picked', async () => {
     const moderator = await user('moderator')
-    await page.goto(`${web.service.origin}/admin/packs`)
-    const card = page.getByTestId('admin-pack-card').first()
+    await session.page.goto(`${web.service.origin}/admin/packs`)
+    const card = session.page.getByTestId('admin-pack-card').first()
     const title = (await card.getByTestId('pack-title').textContent())!
     await card.getByTestId('pack-author').click()
-    const picker = page.getByTestId('author-picker')
+    const picker = session.page.getByTestId('author-picker')
     await picker.getByPlaceholder('Поиск по имени или email...').fill('nobody-here')
     await picker.getByText('Никого не найдено').waitFor()
     await picker.getByPlaceholder('Поиск по имени или email...').fill('moderator@')
@@ -131,12 +122,12 @@ describe('administrators: packs', () => {
     await picker.getByTestId('user-result').filter({ hasText: 'moderator@vantix.local' }).click()
     expect(await picker.getByTestId('picked-user').textContent()).toContain('moderator — moderator@vantix.local')
     await picker.getByTestId('author-save').click()
-    await adminToast(page, 'Автор пака обновлён').waitFor()
+    await adminToast(session.page, 'Автор пака обновлён').waitFor()
     await picker.waitFor({ state: 'detached' })
     const pack = (await allPacks()).find((p) => p.title === title)!
     expect(pack.created_by).toBe(moderator.id)
-    await page.reload()
-    const moved = page.getByTestId('admin-pack-card').filter({ hasText: title })
+    await session.page.reload()
+    const moved = session.page.getByTestId('admin-pack-card').filter({ hasText: title })
     expect(await moved.getByTestId('pack-owner').textContent()).toBe('владелец: moderator')
   })
 })

@@ -1,11 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import path from 'node:path'
-import type { BrowserContext, Page } from 'playwright-core'
+import { useAdminPage } from '../support/admin_session'
 import { adminToast } from '../support/admin_toasts'
 import { catalogueApi, type ApiSample } from '../support/catalogue'
-import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
 
 interface Tag {
   id: number
@@ -14,25 +12,18 @@ interface Tag {
 }
 
 describe('administrators: samples', () => {
-  const web = useServiceAndBrowser()
-  let admin: TokenPair
-  let context: BrowserContext
-  let page: Page
-  beforeEach(async () => {
-    admin = await demoTokens(web.service.origin, 'admin')
-    ;({ context, page } = await openSignedIn(web.browser, admin))
-  })
-  afterEach(async () => context.close())
-  const api = () => catalogueApi(web.service.origin, admin.access_token)
+  const session = useAdminPage()
+  const { web } = session
+  const api = () => catalogueApi(web.service.origin, session.admin.access_token)
   // The first page as the administrators' list shows it.
   const firstPage = async () => (await api().get<{ items: ApiSample[] }>('/api/v1/samples?page=1&limit=20')).items
   const sample = (id: string) => api().get<ApiSample>(`/api/v1/samples/${id}`)
-  const row = (id: string) => page.locator(`[data-asset-item][data-sample-id="${id}"]`)
+  const row = (id: string) => session.page.locator(`[data-asset-item][data-sample-id="${id}"]`)
   const savedSample = (id: string, method: string) =>
-    page.waitForResponse((r) => r.url().endsWith(`/api/v1/admin/samples/${id}`) && r.request().method() === method && r.ok())
+    session.page.waitForResponse((r) => r.url().endsWith(`/api/v1/admin/samples/${id}`) && r.request().method() === method && r.ok())
   async function open() {
-    await page.goto(`${web.service.origin}/admin/samples`)
-    await page.locator('[data-asset-item]').first().waitFor()
+    await session.page.goto(`${web.service.origin}/admin/samples`)
+    await session.page.locator('[data-asset-item]').first().waitFor()
   }
 
   it('edits a row\'s tags in place and the sample\'s metadata in the editor, both kept after a reload', async () => {
@@ -40,8 +31,8 @@ describe('administrators: samples', () => {
     const tags = (await api().get<{ items: Tag[] }>('/api/v1/admin/tags?limit=100')).items
     const added = tags.find((t) => !target.tags.some((own) => own.id === t.id))!
     await open()
-    await page.mouse.move(0, 0)
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-samples.png') })
+    await session.page.mouse.move(0, 0)
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-samples.png') })
 
     const editor = row(target.id).getByPlaceholder('+ тег...')
     await editor.fill(added.name)
@@ -57,7 +48,7 @@ describe('administrators: samples', () => {
     const expected = [...target.tags.filter((t) => t.id !== removed?.id).map((t) => t.id), added.id].sort()
     expect((await sample(target.id)).tags.map((t) => t.id).sort()).toEqual(expected)
 
-    await page.reload()
+    await session.page.reload()
     await row(target.id).waitFor()
     const chips = await row(target.id).locator('button[title="Нажмите, чтобы удалить"]').allTextContents()
     expect(chips.map((c) => c.trim())).toContain(added.name)
@@ -66,13 +57,13 @@ describe('administrators: samples', () => {
     // The editor opens filled from the sample; an emptied BPM field is stored as no tempo.
     await row(target.id).hover()
     await row(target.id).getByTitle('Редактировать').click()
-    const dialog = page.getByTestId('sample-editor')
+    const dialog = session.page.getByTestId('sample-editor')
     expect(await dialog.getByTestId('editor-title').inputValue()).toBe(target.title)
     await dialog.getByTestId('editor-bpm').fill('')
     await dialog.getByTestId('editor-key').fill(' F#m ')
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-samples-editor.png') })
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-samples-editor.png') })
     await dialog.getByTestId('editor-save').click()
-    await adminToast(page, 'Sample updated').waitFor()
+    await adminToast(session.page, 'Sample updated').waitFor()
     await dialog.waitFor({ state: 'detached' })
     expect(await sample(target.id)).toMatchObject({ bpm: null, key: 'F#m' })
   })
@@ -82,7 +73,7 @@ describe('administrators: samples', () => {
     const [vanished] = chosen.slice(-1)
     await open()
     for (const s of chosen) await row(s.id).locator('input[type="checkbox"]').check()
-    expect(await page.getByTestId('selection-count').textContent()).toBe('4 выбрано')
+    expect(await session.page.getByTestId('selection-count').textContent()).toBe('4 выбрано')
     // Someone else deletes one of them meanwhile: the run must report it and go on.
     expect(await api().send('DELETE', `/api/v1/admin/samples/${vanished.id}`)).toBe(204)
 
@@ -90,30 +81,30 @@ describe('administrators: samples', () => {
     let deletions = 0
     let releaseSecond: () => void = () => {}
     const secondHeld = new Promise<void>((resolve) => (releaseSecond = resolve))
-    await page.route('**/api/v1/admin/samples/*', async (route) => {
+    await session.page.route('**/api/v1/admin/samples/*', async (route) => {
       if (route.request().method() === 'DELETE' && ++deletions === 2) await secondHeld
       await route.continue()
     })
     const asked: string[] = []
-    page.on('dialog', (dialog) => {
+    session.page.on('dialog', (dialog) => {
       asked.push(dialog.message())
       void dialog.accept()
     })
 
-    await page.getByTestId('bulk-delete').click()
-    await page.getByTestId('bulk-delete').filter({ hasText: '1/4' }).waitFor()
+    await session.page.getByTestId('bulk-delete').click()
+    await session.page.getByTestId('bulk-delete').filter({ hasText: '1/4' }).waitFor()
     expect(asked).toEqual(['Удалить 4 сэмплов?'])
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-samples-bulk-delete.png') })
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-samples-bulk-delete.png') })
     releaseSecond()
 
-    await adminToast(page, 'Удалено 3 сэмплов').waitFor()
-    await adminToast(page, 'Не удалось удалить: 1').waitFor()
-    const failures = page.getByTestId('bulk-failure')
+    await adminToast(session.page, 'Удалено 3 сэмплов').waitFor()
+    await adminToast(session.page, 'Не удалось удалить: 1').waitFor()
+    const failures = session.page.getByTestId('bulk-failure')
     // Listed under the title its row showed.
     expect(await failures.allTextContents()).toEqual([expect.stringMatching(new RegExp(`${vanished.title.replaceAll('_', ' ')}\\s*— Sample not found`))])
-    await page.getByTestId('selection-bar').waitFor({ state: 'detached' })
+    await session.page.getByTestId('selection-bar').waitFor({ state: 'detached' })
     for (const s of chosen) expect(await api().send('GET', `/api/v1/samples/${s.id}`)).toBe(404)
-    await page.screenshot({ path: path.join(artifactsDir, 'admin-samples-bulk-failures.png') })
+    await session.page.screenshot({ path: path.join(artifactsDir, 'admin-samples-bulk-failures.png') })
     for (const s of chosen) await row(s.id).waitFor({ state: 'detached' })
   })
 
@@ -125,14 +116,14 @@ describe('administrators: samples', () => {
     expect(chosen).toHaveLength(2)
     await open()
     for (const s of chosen) await row(s.id).locator('input[type="checkbox"]').check()
-    await page.getByTestId('bulk-type').click()
-    const dialog = page.getByTestId('bulk-type-dialog')
+    await session.page.getByTestId('bulk-type').click()
+    const dialog = session.page.getByTestId('bulk-type-dialog')
     await dialog.getByText('Изменить тип (2 сэмплов)').waitFor()
     await dialog.getByTestId('bulk-type-choice').selectOption(to)
     await dialog.getByTestId('bulk-type-apply').click()
-    await adminToast(page, 'Обновлено 2 сэмплов').waitFor()
+    await adminToast(session.page, 'Обновлено 2 сэмплов').waitFor()
     await dialog.waitFor({ state: 'detached' })
     for (const s of chosen) expect((await sample(s.id)).sample_type).toBe(to)
-    expect(await page.getByTestId('bulk-failures').count()).toBe(0)
+    expect(await session.page.getByTestId('bulk-failures').count()).toBe(0)
   })
 })

@@ -1,12 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import path from 'node:path'
-import type { BrowserContext, Page, Request, Route } from 'playwright-core'
+import type { Page, Request, Route } from 'playwright-core'
+import { useAdminPage } from '../support/admin_session'
 import { adminToast } from '../support/admin_toasts'
-import { demoTokens, type TokenPair } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
 import { testTimeout } from '../support/sign_in'
 import { toneWav } from '../support/wav'
-import { openSignedIn, useServiceAndBrowser } from '../support/web_session'
 
 interface Pack {
   id: string
@@ -58,69 +57,62 @@ function holdStorageUploads(page: Page) {
 }
 
 describe('administrators: pack upload wizard', () => {
-  const web = useServiceAndBrowser()
-  let admin: TokenPair
-  let context: BrowserContext
-  let page: Page
-  beforeEach(async () => {
-    admin = await demoTokens(web.service.origin, 'admin')
-    ;({ context, page } = await openSignedIn(web.browser, admin))
-  })
-  afterEach(async () => context.close())
+  const session = useAdminPage()
+  const { web } = session
 
   const get = async <T>(route: string): Promise<T> => {
-    const res = await fetch(`${web.service.origin}${route}`, { headers: { Authorization: `Bearer ${admin.access_token}` } })
+    const res = await fetch(`${web.service.origin}${route}`, { headers: { Authorization: `Bearer ${session.admin.access_token}` } })
     if (!res.ok) throw new Error(`GET ${route}: ${res.status}`)
     return (await res.json()) as T
   }
-  const shoot = (name: string) => page.screenshot({ path: path.join(artifactsDir, `${name}.png`), fullPage: true })
+  const shoot = (name: string) => session.page.screenshot({ path: path.join(artifactsDir, `${name}.png`), fullPage: true })
 
   it(
     'uploads ten files four at a time and publishes the pack',
     async () => {
       const title = `E2E Admin Pack ${Date.now()}`
-      await page.goto(`${web.service.origin}/admin`)
-      await page.waitForURL(`${web.service.origin}/admin/upload`)
+      await session.page.goto(`${web.service.origin}/admin`)
+      await session.page.waitForURL(`${web.service.origin}/admin/upload`)
 
       // A blank title is refused before anything reaches the server.
-      await page.getByTestId('wizard-create').click()
-      await adminToast(page, 'Укажите название пака').waitFor()
-      await page.getByTestId('wizard-title').fill(title)
+      await session.page.getByTestId('wizard-create').click()
+      await adminToast(session.page, 'Укажите название пака').waitFor()
+      await session.page.getByTestId('wizard-title').fill(title)
       await shoot('admin-upload-step1')
-      await page.getByTestId('wizard-create').click()
+      await session.page.getByTestId('wizard-create').click()
 
-      const uploads = holdStorageUploads(page)
+      const uploads = holdStorageUploads(session.page)
       await uploads.start()
       const files = Array.from({ length: FILES }, (_, i) => ({
         name: `Dark Loop ${String(i + 1).padStart(2, '0')}.wav`,
         mimeType: 'audio/wav',
         buffer: toneWav(44_100, 0.25 + i * 0.01),
       }))
-      await page.getByTestId('files-input').setInputFiles(files)
-      await page.getByTestId('upload-entry').nth(FILES - 1).waitFor()
-      expect(await page.getByTestId('upload-header').innerText()).toBe('10 файлов')
-      await page.getByTestId('upload-start').click()
+      await session.page.getByTestId('files-input').setInputFiles(files)
+      await session.page.getByTestId('upload-entry').nth(FILES - 1).waitFor()
+      expect(await session.page.getByTestId('upload-header').innerText()).toBe('10 файлов')
+      await session.page.getByTestId('upload-start').click()
 
       // With four storage uploads held, the other six entries cannot have started.
       await uploads.waveHeld
-      const statuses = await page.getByTestId('upload-entry').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-status')))
+      const statuses = await session.page.getByTestId('upload-entry').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-status')))
       expect(statuses.filter((s) => s === 'uploading')).toHaveLength(UPLOADS_AT_ONCE)
       expect(statuses.filter((s) => s === 'queued')).toHaveLength(FILES - UPLOADS_AT_ONCE)
       await shoot('admin-upload-step2-running')
       uploads.releaseAll()
 
-      await page.getByTestId('files-continue').waitFor()
+      await session.page.getByTestId('files-continue').waitFor()
       expect(uploads.most()).toBe(UPLOADS_AT_ONCE)
-      expect(await page.getByTestId('upload-header').innerText()).toBe('10 файлов — загружено 10')
-      expect(await page.getByTestId('upload-percent').innerText()).toBe('100%')
-      await page.getByTestId('files-continue').click()
+      expect(await session.page.getByTestId('upload-header').innerText()).toBe('10 файлов — загружено 10')
+      expect(await session.page.getByTestId('upload-percent').innerText()).toBe('100%')
+      await session.page.getByTestId('files-continue').click()
 
-      await page.locator('[data-asset-item]').nth(FILES - 1).waitFor()
+      await session.page.locator('[data-asset-item]').nth(FILES - 1).waitFor()
       await shoot('admin-upload-step3')
-      await page.getByTestId('pack-publish').click()
-      await page.getByTestId('pack-published').waitFor()
-      await adminToast(page, 'Пак опубликован').waitFor()
-      expect(await page.getByTestId('pack-publish').count()).toBe(0)
+      await session.page.getByTestId('pack-publish').click()
+      await session.page.getByTestId('pack-published').waitFor()
+      await adminToast(session.page, 'Пак опубликован').waitFor()
+      expect(await session.page.getByTestId('pack-publish').count()).toBe(0)
 
       const found = await get<{ items: Pack[] }>(`/api/v1/admin/sample-packs?q=${encodeURIComponent(title)}`)
       expect(found.items.map((p) => p.title)).toEqual([title])
