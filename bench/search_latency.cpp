@@ -94,7 +94,11 @@ void grow_catalogue(db::Database& db, int target) {
   const char* keys[] = {"C", "Cm", "D", "Dm", "E", "Em", "F", "F#m", "G", "Gm", "A", "Am", "A#", "Bm"};
   const char* words[] = {"Dark",  "Warm",  "Deep",  "Bass", "Kick",  "Pad",     "Pluck",  "Lo",     "Trap", "House",
                          "Snare", "Synth", "Chord", "Vox",  "Riser", "Texture", "Groove", "Melody", "Hat",  "Tom"};
-  db::Transaction transaction(db);
+  auto transaction = db::Transaction::begin(db);
+  if (!transaction) {
+    std::fprintf(stderr, "%s\n", transaction.error().c_str());
+    std::exit(1);
+  }
   const auto now = iso8601(std::time(nullptr));
   std::optional<std::int64_t> pack_seq;
   for (int i = 300; i < target; ++i) {
@@ -118,7 +122,7 @@ void grow_catalogue(db::Database& db, int target) {
     const auto seq = db::insert_sample(db, sample, pack_seq, std::nullopt);
     for (int t = 0; t < 4; ++t) (void)db::add_sample_tag(db, *seq, tags[rng() % tags.size()].id);
   }
-  (void)transaction.commit();
+  (void)transaction->commit();
 }
 
 }  // namespace

@@ -171,15 +171,18 @@ std::expected<void, std::string> Database::exec(const char* sql) { return exec_o
 
 std::int64_t Database::last_insert_rowid() { return sqlite3_last_insert_rowid(connection().handle); }
 
-Transaction::Transaction(Database& db) : db_(db) { (void)db_.exec("BEGIN IMMEDIATE"); }
+std::expected<Transaction, std::string> Transaction::begin(Database& db) {
+  if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return std::unexpected(ok.error());
+  return Transaction(db);
+}
 
 Transaction::~Transaction() {
-  if (!done_) (void)db_.exec("ROLLBACK");
+  if (!done_) (void)db_->exec("ROLLBACK");
 }
 
 std::expected<void, std::string> Transaction::commit() {
   done_ = true;
-  return db_.exec("COMMIT");
+  return db_->exec("COMMIT");
 }
 
 }  // namespace vantix::service::db

@@ -88,17 +88,23 @@ class Database final {
   std::vector<std::unique_ptr<Connection>> connections_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back unless commit() was called.
+// BEGIN IMMEDIATE ... COMMIT, rolled back unless commit() was called. A BEGIN
+// that fails (the database busy past its timeout) is an error for the caller:
+// going on would run each statement on its own.
 class Transaction final {
  public:
-  explicit Transaction(Database& db);
+  static std::expected<Transaction, std::string> begin(Database& db);
+  Transaction(Transaction&& other) noexcept : db_(other.db_), done_(other.done_) { other.done_ = true; }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
   ~Transaction();
   std::expected<void, std::string> commit();
 
  private:
-  Database& db_;
+  explicit Transaction(Database& db) : db_(&db) {}
+
+  Database* db_;
   bool done_ = false;
 };
 

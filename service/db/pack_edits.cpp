@@ -14,13 +14,14 @@ std::expected<void, std::string> delete_pack(Database& db, std::int64_t pack_seq
 }
 
 std::expected<void, std::string> set_pack_owner(Database& db, std::int64_t pack_seq, const std::string& owner_id) {
-  Transaction transaction(db);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   for (const char* sql : {kSetPackOwner, kSetSamplesOwner}) {
     auto q = db.query(sql);
     q.bind(":seq", pack_seq).bind(":owner_id", owner_id);
     if (auto ok = q.run(); !ok) return ok;
   }
-  return transaction.commit();
+  return transaction->commit();
 }
 
 }  // namespace vantix::service::db

@@ -13,7 +13,8 @@ constexpr char kSetOwner[] = "UPDATE samples SET owner_id = :owner_id WHERE seq 
 }  // namespace
 
 std::expected<void, std::string> edit_sample(Database& db, std::int64_t sample_seq, const SampleEdit& edit) {
-  Transaction transaction(db);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   auto update = db.query(kUpdate);
   update.bind(":seq", sample_seq)
       .bind(":title", edit.title)
@@ -30,7 +31,7 @@ std::expected<void, std::string> edit_sample(Database& db, std::int64_t sample_s
       if (auto ok = add_sample_tag(db, sample_seq, tag_id); !ok) return ok;
     }
   }
-  return transaction.commit();
+  return transaction->commit();
 }
 
 std::expected<void, std::string> delete_sample(Database& db, std::int64_t sample_seq) {

@@ -106,14 +106,15 @@ std::expected<void, std::string> update_tag(Database& db, const TagRow& tag) {
 }
 
 std::expected<void, std::string> delete_tag(Database& db, const TagRow& tag, const std::string& deleted_at) {
-  Transaction transaction(db);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   for (const char* sql : {kKeepDeleted, kUnlink, kDelete}) {
     auto q = db.query(sql);
     q.bind(":id", tag.id);
     if (sql == kKeepDeleted) q.bind(":name", tag.name).bind(":category", tag.category).bind(":deleted_at", deleted_at);
     if (auto ok = q.run(); !ok) return ok;
   }
-  return transaction.commit();
+  return transaction->commit();
 }
 
 std::expected<std::int64_t, std::string> restore_deleted_tags(Database& db) {
@@ -121,7 +122,8 @@ std::expected<std::int64_t, std::string> restore_deleted_tags(Database& db) {
     TagRow tag;
     std::string sample_seqs;
   };
-  Transaction transaction(db);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   std::vector<Deleted> deleted;
   {
     auto q = db.query(kDeleted);
@@ -147,7 +149,7 @@ std::expected<std::int64_t, std::string> restore_deleted_tags(Database& db) {
     forget.bind(":id", d.tag.id);
     if (auto ok = forget.run(); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = transaction.commit(); !ok) return std::unexpected(ok.error());
+  if (auto ok = transaction->commit(); !ok) return std::unexpected(ok.error());
   return static_cast<std::int64_t>(deleted.size());
 }
 

@@ -109,7 +109,8 @@ std::expected<void, std::string> update_role(Database& db, const std::string& id
 }
 
 std::expected<void, std::string> update_active(Database& db, const std::string& id, bool is_active) {
-  Transaction transaction(db);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   auto update = db.query(kUpdateActive);
   update.bind(":id", id).bind(":is_active", is_active ? 1 : 0);
   if (auto ok = update.run(); !ok) return ok;
@@ -118,7 +119,7 @@ std::expected<void, std::string> update_active(Database& db, const std::string& 
     drop.bind(":id", id);
     if (auto ok = drop.run(); !ok) return ok;
   }
-  return transaction.commit();
+  return transaction->commit();
 }
 
 std::expected<void, std::string> store_refresh_token(Database& db, const RefreshTokenRow& token, std::int64_t now) {

@@ -12,7 +12,8 @@ namespace {
 
 std::expected<void, std::string> store_tags(db::Database& db, std::int64_t sample_seq, const SoundFacts& facts,
                                             double threshold) {
-  db::Transaction transaction(db);
+  auto transaction = db::Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   for (const auto& guess : guess_tags(facts)) {
     if (guess.confidence < threshold) continue;
     // Tags the administrators removed from the vocabulary are not brought back.
@@ -20,7 +21,7 @@ std::expected<void, std::string> store_tags(db::Database& db, std::int64_t sampl
     if (!tag_id) continue;
     if (auto ok = db::add_sample_tag(db, sample_seq, *tag_id); !ok) return ok;
   }
-  return transaction.commit();
+  return transaction->commit();
 }
 
 std::expected<void, std::string> run(db::Database& db, const std::filesystem::path& storage_dir,

@@ -88,8 +88,8 @@ void admin_update_pack(http::Context& ctx, const Request& req, Response& res) {
   const auto status = status_of(*body);
   if (!status) return http::reply_error(res, 422, status.error());
   if (auto ok = apply_pack_fields(ctx, *admin, *body, *pack); !ok) return http::reply_error(res, 422, ok.error());
-  db::Transaction transaction(ctx.db);
-  bool saved = db::update_pack_fields(ctx.db, *pack).has_value();
+  auto transaction = db::Transaction::begin(ctx.db);
+  bool saved = transaction && db::update_pack_fields(ctx.db, *pack).has_value();
   if (saved && *status && **status != pack->moderation_status) {
     const db::ModerationChange change{
         .to = **status,
@@ -99,7 +99,7 @@ void admin_update_pack(http::Context& ctx, const Request& req, Response& res) {
         .at = iso8601(ctx.now())};
     saved = db::change_moderation_status(ctx.db, pack->seq, change).value_or(false);
   }
-  if (!saved || !transaction.commit()) return http::reply_error(res, 500, "Cannot save the pack");
+  if (!saved || !transaction->commit()) return http::reply_error(res, 500, "Cannot save the pack");
   reply_admin_pack(ctx, req, res, pack->id, admin->id);
 }
 

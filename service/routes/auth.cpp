@@ -94,7 +94,8 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
                          .password_hash = *hash,
                          .role = "user",
                          .created_at = iso8601(ctx.now())};
-  db::Transaction transaction(ctx.db);
+  auto transaction = db::Transaction::begin(ctx.db);
+  if (!transaction) return http::reply_error(res, 500, "Cannot create the account");
   std::optional<std::string> telegram_account;
   if (*ticket) {
     telegram_account = db::take_signup_ticket(ctx.db, security::sha256_hex(**ticket), ctx.now());
@@ -105,7 +106,7 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
   if (telegram_account && !db::link_account(ctx.db, *telegram_account, user.id)) {
     return http::reply_error(res, 500, "Cannot create the account");
   }
-  if (!transaction.commit()) return http::reply_error(res, 500, "Cannot create the account");
+  if (!transaction->commit()) return http::reply_error(res, 500, "Cannot create the account");
   http::reply_json(res, 201, http::Views(ctx, http::request_origin(req)).user(*db::find_user(ctx.db, user.id)));
 }
 

@@ -51,13 +51,14 @@ std::expected<void, std::string> queue_tag_recalculation(http::Context& ctx, con
                                                          const std::vector<std::int64_t>& sample_seqs,
                                                          double threshold) {
   constexpr char kFailure[] = "Cannot queue the pack's samples";
-  db::Transaction transaction(ctx.db);
+  auto transaction = db::Transaction::begin(ctx.db);
+  if (!transaction) return std::unexpected(kFailure);
   for (const auto& sample : db::load_samples(ctx.db, sample_seqs, std::nullopt)) {
     const processing::SampleJob job{
         .sample_id = sample.id, .tag = true, .tag_threshold = threshold, .tag_pack_id = pack.id};
     if (!processing::enqueue(ctx.db, job)) return std::unexpected(kFailure);
   }
-  if (!transaction.commit()) return std::unexpected(kFailure);
+  if (!transaction->commit()) return std::unexpected(kFailure);
   return {};
 }
 

@@ -107,10 +107,11 @@ void create_sample(http::Context& ctx, const Request& req, Response& res, const 
                        .filename = input.title + "." + std::string(*extension),
                        .processing_status = input.tag ? "processing_metadata_and_tags" : "processing_metadata",
                        .created_at = iso8601(ctx.now())};
+  auto transaction = db::Transaction::begin(ctx.db);
+  if (!transaction) return http::reply_error(res, 500, "Cannot save the sample");
   if (auto moved = storage::rename_object(ctx.storage_dir, input.upload_key, sample.file_path); !moved) {
     return http::reply_error(res, 500, "Cannot store the sample");
   }
-  db::Transaction transaction(ctx.db);
   const auto seq = db::rename_object(ctx.db, input.upload_key, sample.file_path)
                        ? db::insert_sample(ctx.db, sample, std::nullopt, owner.id)
                        : std::nullopt;
@@ -122,7 +123,7 @@ void create_sample(http::Context& ctx, const Request& req, Response& res, const 
                                        .tag = input.tag,
                                        .tag_threshold = input.tag_threshold.value_or(processing::kDefaultTagThreshold),
                                        .tag_pack_id = input.tag_pack_id}) &&
-          transaction.commit();
+          transaction->commit();
   if (!saved) {
     (void)storage::rename_object(ctx.storage_dir, sample.file_path, input.upload_key);
     return http::reply_error(res, 500, "Cannot save the sample");

@@ -511,10 +511,11 @@ std::string demo_password() {
 
 std::expected<void, std::string> seed_demo_catalogue(db::Database& db, const std::filesystem::path& storage_dir,
                                                      const std::string& password) {
-  db::Transaction transaction(db);
+  auto transaction = db::Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   if (auto ok = Seeder(db, storage_dir).run(password); !ok) return ok;
   if (auto ok = seed_demo_statistics(db, http::Context::now()); !ok) return ok;
-  return transaction.commit();
+  return transaction->commit();
 }
 
 }  // namespace vantix::service::seed

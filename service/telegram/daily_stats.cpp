@@ -55,7 +55,8 @@ std::expected<bool, std::string> send_daily_stats_if_due(db::Database& db, std::
   const auto today = now - now % kDay;
   if (!config || !config->enabled || now < today + seconds_of_day(config->send_time)) return false;
   // One writer at a time: two callers at the same moment send one summary.
-  db::Transaction transaction(db);
+  auto transaction = db::Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
   const auto sent_day = db::find_setting(db, kSentDaySetting);
   // Days only move forward: a clock set back does not send a day twice.
   if (sent_day && *sent_day >= day_text(today)) return false;
@@ -65,7 +66,7 @@ std::expected<bool, std::string> send_daily_stats_if_due(db::Database& db, std::
     const auto text = "Ежедневная статистика VANTIX.\n\n" + statistics_text(db, today - kDay, today);
     if (auto ok = post(db, config->chat_id, config->topic_id, text, now); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = transaction.commit(); !ok) return std::unexpected(ok.error());
+  if (auto ok = transaction->commit(); !ok) return std::unexpected(ok.error());
   if (refusal) return std::unexpected("Daily statistics not sent to " + config->chat_id + ": " + *refusal);
   return true;
 }
