@@ -6,31 +6,51 @@
 namespace vantix::service::db {
 namespace {
 
-#define SAMPLE_FILTER(visible)                                                            \
-  " AND (:bpm_min IS NULL OR s.bpm >= :bpm_min)"                                          \
-  " AND (:bpm_max IS NULL OR s.bpm <= :bpm_max)"                                          \
-  " AND (:key IS NULL OR s.key = :key)"                                                   \
-  " AND (:sample_type IS NULL OR s.sample_type = :sample_type)"                           \
-  " AND (:pack_id IS NULL OR s.pack_seq = (SELECT seq FROM packs WHERE id = :pack_id))"   \
-  " AND " visible                                                                         \
-  " AND (:tag_count = 0 OR s.seq IN (SELECT sample_seq FROM sample_tags WHERE tag_id IN " \
-  "(SELECT value FROM json_each(:tags)) GROUP BY sample_seq HAVING count(*) = :tag_count))"
+#define SAMPLE_FILTER(visible)                                                          \
+  " AND (:bpm_min IS NULL OR s.bpm >= :bpm_min)"                                        \
+  " AND (:bpm_max IS NULL OR s.bpm <= :bpm_max)"                                        \
+  " AND (:key IS NULL OR s.key = :key)"                                                 \
+  " AND (:sample_type IS NULL OR s.sample_type = :sample_type)"                         \
+  " AND (:pack_id IS NULL OR s.pack_seq = (SELECT seq FROM packs WHERE id = :pack_id))" \
+  " AND " visible
+// Samples carrying every tag asked for; built once per statement, and only when
+// more than the one tag that drives the statement is asked for.
+#define ALL_TAGS(fewest)                                                                                   \
+  " AND (:tag_count <= " fewest                                                                            \
+  " OR s.seq IN (SELECT sample_seq FROM sample_tags WHERE tag_id IN (SELECT value FROM json_each(:tags)) " \
+  "GROUP BY sample_seq HAVING count(*) = :tag_count))"
 
 #define PUBLIC "s.published = 1"
 #define EVERY "1"
-#define MATCHING(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible)
-// The full-text match runs once per search: the total comes from the same pass
-// as the ranked rows, and only the rows the listing needs are read.
-#define RANKED_TEXT(visible)                                                                                         \
-  "SELECT s.seq, count(*) OVER () FROM sample_search f CROSS JOIN samples s ON s.seq = f.rowid WHERE sample_search " \
-  "MATCH "                                                                                                           \
-  ":q" SAMPLE_FILTER(visible) " ORDER BY f.rank, s.seq DESC LIMIT :window"
-#define NEWEST(visible) "SELECT s.seq" MATCHING(visible) " ORDER BY s.seq DESC LIMIT :window"
+// Published samples are looked up in the listing index, which holds every
+// filtered column: far fewer pages than the rows themselves.
+#define PUBLIC_SAMPLES "samples s INDEXED BY samples_listing"
+#define EVERY_SAMPLES "samples s"
+
+#define UNTAGGED(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible)
+// With tags, the first tag's index drives: its samples come newest first, and
+// only they are looked at.
+#define TAGGED(samples, visible)            \
+  " FROM sample_tags d CROSS JOIN " samples \
+  " ON s.seq = d.sample_seq WHERE d.tag_id = :first_tag" SAMPLE_FILTER(visible) ALL_TAGS("1")
+// Every match with its rank, unsorted: the caller counts them and keeps the best.
+#define RANKED_TEXT(samples, visible)                             \
+  "SELECT s.seq, f.rank FROM sample_search f CROSS JOIN " samples \
+  " ON s.seq = f.rowid WHERE sample_search "                      \
+  "MATCH :q" SAMPLE_FILTER(visible) ALL_TAGS("0")
 
 // Statements by [only published].
-constexpr const char* kCount[2] = {"SELECT count(*)" MATCHING(EVERY), "SELECT count(*)" MATCHING(PUBLIC)};
-constexpr const char* kNewest[2] = {NEWEST(EVERY), NEWEST(PUBLIC)};
-constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY), RANKED_TEXT(PUBLIC)};
+constexpr const char* kCountAll[2] = {"SELECT count(*) FROM samples",
+                                      "SELECT count(*) FROM samples INDEXED BY samples_published WHERE published = 1"};
+constexpr const char* kCount[2] = {"SELECT count(*)" UNTAGGED(EVERY), "SELECT count(*)" UNTAGGED(PUBLIC)};
+constexpr const char* kNewest[2] = {"SELECT s.seq" UNTAGGED(EVERY) " ORDER BY s.seq DESC LIMIT :window",
+                                    "SELECT s.seq" UNTAGGED(PUBLIC) " ORDER BY s.seq DESC LIMIT :window"};
+constexpr const char* kCountTagged[2] = {"SELECT count(*)" TAGGED(EVERY_SAMPLES, EVERY),
+                                         "SELECT count(*)" TAGGED(PUBLIC_SAMPLES, PUBLIC)};
+constexpr const char* kNewestTagged[2] = {
+    "SELECT s.seq" TAGGED(EVERY_SAMPLES, EVERY) " ORDER BY d.sample_seq DESC LIMIT :window",
+    "SELECT s.seq" TAGGED(PUBLIC_SAMPLES, PUBLIC) " ORDER BY d.sample_seq DESC LIMIT :window"};
+constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY_SAMPLES, EVERY), RANKED_TEXT(PUBLIC_SAMPLES, PUBLIC)};
 
 constexpr char kSuggest[] =
     "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
@@ -136,15 +156,49 @@ bool is_word_byte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
 namespace {
 
+bool has_conditions(const SampleFilter& filter) {
+  return filter.text_query || !filter.tag_ids.empty() || filter.bpm_min || filter.bpm_max || filter.key ||
+         filter.sample_type || filter.pack_id;
+}
+
 void bind_filter(Query& q, const SampleFilter& filter) {
   if (filter.text_query) q.bind(":q", *filter.text_query);
+  if (!filter.text_query && !filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
   q.bind(":bpm_min", filter.bpm_min)
       .bind(":bpm_max", filter.bpm_max)
       .bind(":key", filter.key)
       .bind(":sample_type", filter.sample_type)
-      .bind(":pack_id", filter.pack_id)
-      .bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
-      .bind(":tags", json_int_array(filter.tag_ids));
+      .bind(":pack_id", filter.pack_id);
+  if (filter.text_query || !filter.tag_ids.empty()) {
+    q.bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
+        .bind(":tags", json_int_array(filter.tag_ids));
+  }
+}
+
+struct Ranked {
+  double rank;
+  std::int64_t seq;
+};
+
+// Best rank first, the newer sample first among equals.
+bool better(const Ranked& a, const Ranked& b) { return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq); }
+
+// Reads every text match once: all of them are counted, only the best `window` are sorted.
+std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::int64_t& total) {
+  std::vector<Ranked> ranked;
+  while (q.step()) ranked.push_back({q.real(1), q.integer(0)});
+  total = static_cast<std::int64_t>(ranked.size());
+  const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
+  std::partial_sort(ranked.begin(), kept, ranked.end(), better);
+  std::vector<std::int64_t> seqs;
+  for (auto it = ranked.begin(); it != kept; ++it) seqs.push_back(it->seq);
+  return seqs;
+}
+
+std::vector<std::int64_t> newest_matches(Query& q) {
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
 }
 
 }  // namespace
@@ -152,28 +206,32 @@ void bind_filter(Query& q, const SampleFilter& filter) {
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
                             std::int64_t best_count) {
   const int visible = filter.include_unpublished ? 0 : 1;
+  const bool tagged = !filter.tag_ids.empty();
   const std::int64_t window = std::max(offset + limit, best_count);
-  auto q = db.query(filter.text_query ? kRankedText[visible] : kNewest[visible]);
-  bind_filter(q, filter);
-  q.bind(":window", window);
   SampleMatches matches;
-  std::int64_t read = 0;
-  for (; q.step(); ++read) {
-    const auto seq = q.integer(0);
-    if (filter.text_query) matches.total = q.integer(1);
-    if (read < best_count) matches.best.push_back(seq);
-    if (read >= offset && read < offset + limit) matches.page.push_back(seq);
-  }
-  // Without text a short result is its own count; a longer one is counted on the index.
-  if (!filter.text_query) {
-    if (read < window) {
-      matches.total = read;
-    } else {
-      auto count = db.query(kCount[visible]);
-      bind_filter(count, filter);
+  std::vector<std::int64_t> seqs;
+  if (filter.text_query) {
+    auto q = db.query(kRankedText[visible]);
+    bind_filter(q, filter);
+    seqs = best_text_matches(q, window, matches.total);
+  } else {
+    auto q = db.query(tagged ? kNewestTagged[visible] : kNewest[visible]);
+    bind_filter(q, filter);
+    q.bind(":window", window);
+    seqs = newest_matches(q);
+    // A short result is its own count; a longer one is counted on an index.
+    matches.total = static_cast<std::int64_t>(seqs.size());
+    if (matches.total == window) {
+      auto count = db.query(tagged                   ? kCountTagged[visible]
+                            : has_conditions(filter) ? kCount[visible]
+                                                     : kCountAll[visible]);
+      if (has_conditions(filter)) bind_filter(count, filter);
       matches.total = count.step() ? count.integer(0) : 0;
     }
   }
+  const auto size = static_cast<std::int64_t>(seqs.size());
+  matches.best.assign(seqs.begin(), seqs.begin() + std::min(best_count, size));
+  if (offset < size) matches.page.assign(seqs.begin() + offset, seqs.begin() + std::min(offset + limit, size));
   return matches;
 }
 

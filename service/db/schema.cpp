@@ -131,6 +131,8 @@ CREATE INDEX IF NOT EXISTS samples_bpm ON samples(bpm);
 CREATE INDEX IF NOT EXISTS samples_key ON samples(key);
 -- The catalogue's listing, newest first, with the filtered columns at hand.
 CREATE INDEX IF NOT EXISTS samples_listing ON samples(published, seq, pack_seq, sample_type, key, bpm);
+-- Counting the whole catalogue reads this narrow index instead.
+CREATE INDEX IF NOT EXISTS samples_published ON samples(published);
 
 CREATE TRIGGER IF NOT EXISTS samples_published_insert AFTER INSERT ON samples BEGIN
   UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = new.pack_seq

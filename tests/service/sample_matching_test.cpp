@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "service/db/database.h"
+#include "service/db/packs.h"
+#include "service/db/samples.h"
+#include "service/db/schema.h"
+#include "service/db/tags.h"
+
+namespace vantix::service::testing {
+namespace {
+
+// match_samples against a plain reading of the same small catalogue. Pages
+// smaller than the catalogue make every listing count its matches on an index,
+// as a listing of a large catalogue does.
+class SampleMatching : public ::testing::Test {
+ protected:
+  struct Made {
+    std::int64_t seq;
+    bool published;
+    std::string type;
+    double bpm;
+    std::string key;
+    std::vector<std::int64_t> tags;
+  };
+
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("vantix-matching-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    db_ = std::move(*db::Database::open((folder_ / "vantix.db").string()));
+    ASSERT_TRUE(db::create_schema(*db_));
+    for (const char* name : {"Kick", "Dark", "Warm", "Loop"}) tags_.push_back(*db::insert_tag(*db_, name, "other"));
+    const auto approved = db::insert_pack(
+        *db_, {.id = "approved", .title = "Approved", .moderation_status = "approved", .created_at = "2026-01-01"});
+    const auto draft = db::insert_pack(
+        *db_, {.id = "draft", .title = "Draft", .moderation_status = "draft", .created_at = "2026-01-01"});
+    const char* types[] = {"loop", "one_shot", "preset"};
+    const char* keys[] = {"Am", "C", "F#m"};
+    // Few distinct titles, so that many text matches rank equal.
+    const char* titles[] = {"Dark_Kick", "Warm_Pad", "Dark_Pad_Kick", "Kick"};
+    for (int i = 0; i < 60; ++i) {
+      Made made{.published = i % 5 != 0, .type = types[i % 3], .bpm = 80.0 + (i * 7) % 60, .key = keys[i % 3]};
+      const db::SampleRow row{.id = "s" + std::to_string(i),
+                              .title = titles[i % 4],
+                              .sample_type = made.type,
+                              .bpm = made.bpm,
+                              .key = made.key,
+                              .file_path = "samples/" + std::to_string(i) + ".wav",
+                              .processing_status = "ready",
+                              .created_at = "2026-01-01"};
+      made.seq = *db::insert_sample(*db_, row, made.published ? approved : draft, std::nullopt);
+      for (std::size_t t = 0; t < tags_.size(); ++t) {
+        if ((i >> t) % 2 == 1) {
+          ASSERT_TRUE(db::add_sample_tag(*db_, made.seq, tags_[t]));
+          made.tags.push_back(tags_[t]);
+        }
+      }
+      made_.push_back(made);
+    }
+  }
+  void TearDown() override {
+    db_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Newest first, as the listing without text orders them.
+  std::vector<std::int64_t> expected(const db::SampleFilter& filter) const {
+    std::vector<std::int64_t> seqs;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      const auto has = [&](std::int64_t tag) { return std::ranges::find(it->tags, tag) != it->tags.end(); };
+      if ((!it->published && !filter.include_unpublished) || (filter.bpm_min && it->bpm < *filter.bpm_min) ||
+          (filter.bpm_max && it->bpm > *filter.bpm_max) || (filter.key && it->key != *filter.key) ||
+          (filter.sample_type && it->type != *filter.sample_type) || !std::ranges::all_of(filter.tag_ids, has)) {
+        continue;
+      }
+      seqs.push_back(it->seq);
+    }
+    return seqs;
+  }
+
+  // Every page of `limit`, joined, with the total each page reported.
+  std::vector<std::int64_t> paged(const db::SampleFilter& filter, std::int64_t limit, std::int64_t& total) {
+    std::vector<std::int64_t> seqs;
+    for (std::int64_t offset = 0;; offset += limit) {
+      const auto matches = db::match_samples(*db_, filter, limit, offset, 0);
+      if (offset == 0) total = matches.total;
+      EXPECT_EQ(matches.total, total) << "offset " << offset;
+      if (matches.page.empty()) break;
+      seqs.insert(seqs.end(), matches.page.begin(), matches.page.end());
+    }
+    return seqs;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<db::Database> db_;
+  std::vector<std::int64_t> tags_;
+  std::vector<Made> made_;
+};
+
+TEST_F(SampleMatching, ListingsCountAndPageEveryFilter) {
+  struct Case {
+    const char* name;
+    db::SampleFilter filter;
+  };
+  const std::vector<Case> cases = {
+      {"everything", {}},
+      {"everything, unpublished too", {.include_unpublished = true}},
+      {"one tag", {.tag_ids = {tags_[1]}}},
+      {"one tag, unpublished too", {.tag_ids = {tags_[1]}, .include_unpublished = true}},
+      {"two tags", {.tag_ids = {tags_[0], tags_[2]}}},
+      {"three tags, unpublished too", {.tag_ids = {tags_[0], tags_[1], tags_[3]}, .include_unpublished = true}},
+      {"tag and tempo", {.tag_ids = {tags_[3]}, .bpm_min = 90, .bpm_max = 120}},
+      {"tag and key", {.tag_ids = {tags_[0]}, .key = "Am"}},
+      {"type", {.sample_type = "loop"}},
+      {"tempo and key, unpublished too", {.bpm_min = 100, .key = "C", .include_unpublished = true}},
+      {"unknown tag", {.tag_ids = {999}}},
+  };
+  for (const auto& c : cases) {
+    for (const std::int64_t limit : {1, 4, 100}) {
+      std::int64_t total = -1;
+      const auto seqs = paged(c.filter, limit, total);
+      const auto want = expected(c.filter);
+      EXPECT_EQ(seqs, want) << c.name << ", pages of " << limit;
+      EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name << ", pages of " << limit;
+    }
+  }
+}
+
+// Text matches come best rank first and, among equal ranks, newest first,
+// however the pages cut them, and the best few agree with the first page.
+TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
+  struct Case {
+    const char* name;
+    db::SampleFilter filter;
+  };
+  const std::vector<Case> cases = {
+      {"word", {.text_query = db::fts_prefix_query("kick")}},
+      {"two words, unpublished too", {.text_query = db::fts_prefix_query("dark kick"), .include_unpublished = true}},
+      {"word and tag", {.text_query = db::fts_prefix_query("pad"), .tag_ids = {tags_[3]}}},
+      {"word and type", {.text_query = db::fts_prefix_query("k"), .sample_type = "one_shot"}},
+      {"no match", {.text_query = db::fts_prefix_query("zzz")}},
+  };
+  for (const auto& c : cases) {
+    // The order as SQLite's own sort gives it, over the rows the filters keep.
+    const auto kept = expected({.tag_ids = c.filter.tag_ids,
+                                .sample_type = c.filter.sample_type,
+                                .include_unpublished = c.filter.include_unpublished});
+    auto q = db_->query("SELECT rowid FROM sample_search WHERE sample_search MATCH :q ORDER BY rank, rowid DESC");
+    q.bind(":q", *c.filter.text_query);
+    std::vector<std::int64_t> want;
+    while (q.step()) {
+      if (std::ranges::find(kept, q.integer(0)) != kept.end()) want.push_back(q.integer(0));
+    }
+    for (const std::int64_t limit : {1, 3, 100}) {
+      std::int64_t total = -1;
+      EXPECT_EQ(paged(c.filter, limit, total), want) << c.name << ", pages of " << limit;
+      EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name;
+    }
+    const auto first = db::match_samples(*db_, c.filter, 2, 0, 5);
+    const std::vector<std::int64_t> best(want.begin(), want.begin() + std::min<std::size_t>(5, want.size()));
+    EXPECT_EQ(first.best, best) << c.name;
+  }
+  ASSERT_GT(db::match_samples(*db_, cases[0].filter, 1, 0, 0).total, 10) << "the fixture should tie many ranks";
+}
+
+}  // namespace
+}  // namespace vantix::service::testing
