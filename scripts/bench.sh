@@ -15,6 +15,8 @@ benchmarks=(
   "reencodeAsWav in Chromium vs sox|node bench/reencode_vs_sox.mjs"
   "sample processing vs ffmpeg decode|$build_dir/bin/bench_processing_vs_ffmpeg"
   "library scan vs cat, and search p95|$build_dir/bin/bench_library_scan_vs_cat"
+  "catalogue search p95 vs one tag (100,000 samples; small: 2,000)|$build_dir/bin/bench_search_latency ${VANTIX_BENCH_SMALL:+2000}"
+  "service under 200 clients for 30 s vs one client (small: 10 for 3 s)|$build_dir/bin/bench_service_load ${VANTIX_BENCH_SMALL:+10 3}"
   "sample rows vs a plain HTML list|node bench/catalogue_rows.mjs"
   "tuned preview vs plain playback: CPU and start|bash bench/preview_tuning.sh"
 )
