@@ -11,6 +11,8 @@ import { displayTitle } from './sample_format'
 import { useFavoriteToggle } from './useFavoriteToggle'
 
 const ROW_KEYS = new Set([' ', 'd', 'Enter'])
+// Clicks on these never reach the row's play: the row listens once instead of each cell stopping them.
+const NOT_A_PLAY = 'a, button, input, [data-no-row-play]'
 
 // What a sample row does, shared by the card and the table row: playback through the
 // dock-player store, favourite, download or reveal, drag-out, links and the row's keys.
@@ -79,7 +81,9 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     dock.togglePlay()
   }
 
-  function onClick() {
+  function onClick(event: MouseEvent) {
+    const target = event.target instanceof Element ? event.target.closest(NOT_A_PLAY) : null
+    if (target && root.value?.contains(target)) return
     // The click that ends a drag-out is not a request to play.
     if (drag.consumeDragClick()) return
     playFromRow()
@@ -122,3 +126,5 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     playFromRow,
   }
 }
+
+export type AssetRowState = ReturnType<typeof useAssetRow>

@@ -1,0 +1,24 @@
+import { h, type FunctionalComponent } from 'vue'
+import { Loader2, Pause } from 'lucide-vue-next'
+import type { Sample } from '@/stores/catalog_types'
+
+interface CoverProps {
+  asset: Sample
+  playing: boolean
+  loading: boolean
+}
+
+// A render function without a component instance: every drawn row has one, and a list mounts
+// several rows per scrolled frame.
+const AssetCover: FunctionalComponent<CoverProps> = ({ asset, playing, loading }) =>
+  h('div', { class: 'relative overflow-hidden rounded-md bg-muted', 'data-testid': 'row-cover' }, [
+    asset.sample_pack?.cover_url
+      ? h('img', { src: asset.sample_pack.cover_url, alt: '', class: 'size-full object-cover', loading: 'lazy' })
+      : h('span', { class: 'flex size-full items-center justify-center text-muted-foreground' }, '♪'),
+    playing || loading
+      ? h('span', { class: 'absolute inset-0 flex items-center justify-center bg-black/40' }, [h(loading ? Loader2 : Pause, { class: loading ? 'size-4 animate-spin' : 'size-4' })])
+      : null,
+  ])
+AssetCover.props = ['asset', 'playing', 'loading']
+
+export default AssetCover
