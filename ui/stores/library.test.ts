@@ -81,16 +81,52 @@ describe('useLibraryStore', () => {
     expect(store.isLoading).toBe(false)
   })
 
-  it('shows the shell error text and asks nothing without a download folder', async () => {
+  it('shows a failed search or scan in Russian and keeps the shell\'s own text for the console', async () => {
+    const refusal = new Error('library|search: path outside the file-system scope: /x')
+    const cases: { what: string; act: (store: ReturnType<typeof useLibraryStore>) => Promise<void>; error: string }[] = [
+      {
+        what: 'search refused',
+        act: (store) => (shell.searchLibrary.mockRejectedValueOnce(refusal), store.search({})),
+        error: 'Не удалось прочитать библиотеку. Попробуйте ещё раз.',
+      },
+      {
+        what: 'scan failed, the search after it answered',
+        act: (store) => (shell.scanLibrary.mockRejectedValueOnce(refusal), store.scan()),
+        error: 'Не удалось просканировать папку загрузок. Попробуйте ещё раз.',
+      },
+      {
+        what: 'scan and search both failed',
+        act: (store) => (shell.scanLibrary.mockRejectedValueOnce(refusal), shell.searchLibrary.mockRejectedValueOnce(refusal), store.scan()),
+        error: 'Не удалось прочитать библиотеку. Попробуйте ещё раз.',
+      },
+    ]
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {})
+    for (const c of cases) {
+      setActivePinia(createPinia())
+      logged.mockClear()
+      shell.searchLibrary.mockResolvedValue({ items: [track('a')], total: 1 })
+      const store = useLibraryStore()
+      await c.act(store)
+      expect(store.error, c.what).toBe(c.error)
+      expect(logged, c.what).toHaveBeenCalledWith(expect.stringContaining('[library]'), refusal)
+    }
+    logged.mockRestore()
+  })
+
+  it('clears a shown failure once a search succeeds, and asks nothing without a download folder', async () => {
     shell.searchLibrary.mockRejectedValueOnce(new Error('library|search: path outside the file-system scope: /x'))
     const store = useLibraryStore()
     await store.search({})
-    expect(store.error).toBe('library|search: path outside the file-system scope: /x')
+    expect(store.error).toBe('Не удалось прочитать библиотеку. Попробуйте ещё раз.')
+    shell.searchLibrary.mockResolvedValueOnce({ items: [track('a')], total: 1 })
+    await store.search({})
+    expect(store.error).toBeNull()
+    shell.searchLibrary.mockClear()
 
     downloads.downloadFolder = null
     await store.search({})
     await store.scan()
-    expect(shell.searchLibrary).toHaveBeenCalledTimes(1)
+    expect(shell.searchLibrary).not.toHaveBeenCalled()
     expect(shell.scanLibrary).not.toHaveBeenCalled()
     expect(store.tracks).toEqual([])
   })

@@ -11,9 +11,9 @@ export const SCAN_PROGRESS_INTERVAL_MS = 500
 
 export type LibraryFilters = Omit<LibrarySearch, 'limit' | 'offset'>
 
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error)
-}
+// What the page shows when the desktop side refuses or fails; its own text goes to the console.
+export const LIBRARY_SEARCH_FAILED = 'Не удалось прочитать библиотеку. Попробуйте ещё раз.'
+export const LIBRARY_SCAN_FAILED = 'Не удалось просканировать папку загрузок. Попробуйте ещё раз.'
 
 // The offline library of the download folder: one scan at a time, and the rows of the last search.
 export const useLibraryStore = defineStore('library', () => {
@@ -51,7 +51,7 @@ export const useLibraryStore = defineStore('library', () => {
     } catch (reason) {
       if (run !== searchRun) return
       console.error('[library] search failed:', reason)
-      error.value = errorText(reason)
+      error.value = LIBRARY_SEARCH_FAILED
     } finally {
       if (run === searchRun) isLoading.value = false
     }
@@ -83,18 +83,21 @@ export const useLibraryStore = defineStore('library', () => {
         () => {},
       )
     }, SCAN_PROGRESS_INTERVAL_MS)
+    let failed = false
     try {
       lastScan.value = await scanLibrary(dir)
       for (const skipped of lastScan.value.skipped) console.warn('[library] skipped', skipped.path, skipped.reason)
     } catch (reason) {
       console.error('[library] scan failed:', reason)
-      error.value = errorText(reason)
+      failed = true
     } finally {
       clearInterval(poll)
       isScanning.value = false
       progress.value = null
     }
     await search()
+    // The search after a failed scan still lists what the index holds; the failure stays shown.
+    if (failed && !error.value) error.value = LIBRARY_SCAN_FAILED
   }
 
   /** Scans only when the folder changed since the last full scan; a failed check scans. */
