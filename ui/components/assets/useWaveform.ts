@@ -4,6 +4,7 @@ import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
 import { LARGE_BARS, PROGRESS_COLOR, SMALL_BARS, WAVE_COLOR, drawPeaks } from './waveform_drawing'
 import { observeSize, unobserveSize } from './waveform_sizes'
+import { giveBackCanvas, takeCanvas } from './waveform_canvases'
 
 export const WAVEFORM_DELAY_MS = 100
 
@@ -12,7 +13,7 @@ export interface WaveformOptions {
 }
 
 function layer<K extends 'canvas' | 'div'>(el: HTMLElement, tag: K): HTMLElementTagNameMap[K] {
-  const node = document.createElement(tag)
+  const node = (tag === 'canvas' ? takeCanvas() : document.createElement(tag)) as HTMLElementTagNameMap[K]
   node.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;pointer-events:none'
   el.appendChild(node)
   return node
@@ -54,8 +55,7 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
       clipProgress(dock.currentTime)
       draw()
     } else if (!on && progress) {
-      progress.clip.remove()
-      progress = null
+      dropProgress()
     }
   }
 
@@ -70,12 +70,19 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
     showProgress(isCurrent.value)
   }
 
+  function dropProgress() {
+    if (!progress) return
+    giveBackCanvas(progress.canvas)
+    progress.clip.remove()
+    progress = null
+  }
+
   function stop() {
     clearTimeout(timer)
     if (observed) unobserveSize(observed)
-    wave?.remove()
-    progress?.clip.remove()
-    observed = wave = progress = size = null
+    if (wave) giveBackCanvas(wave)
+    dropProgress()
+    observed = wave = size = null
   }
 
   watch(

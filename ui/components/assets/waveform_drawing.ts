@@ -18,10 +18,15 @@ export const LARGE_BARS: BarStyle = { barWidth: 1.5, barGap: 0.01, barRadius: 1 
 export function drawPeaks(canvas: HTMLCanvasElement, peaks: readonly number[], bars: BarStyle, color: string, cssWidth: number, cssHeight: number) {
   const pixelRatio = getPixelRatio(window.devicePixelRatio)
   const height = cssHeight || FALLBACK_HEIGHT
-  canvas.width = Math.round(cssWidth * pixelRatio)
-  canvas.height = Math.round(height * pixelRatio)
+  const width = Math.round(cssWidth * pixelRatio)
+  const pixelHeight = Math.round(height * pixelRatio)
+  // Resizing a canvas drops its buffer, so a canvas taken from another row of the same size is only cleared.
+  if (canvas.width !== width) canvas.width = width
+  if (canvas.height !== pixelHeight) canvas.height = pixelHeight
   const ctx = canvas.getContext('2d')
-  if (!ctx || !canvas.width || !peaks.length) return
+  if (!ctx) return
+  ctx.clearRect(0, 0, width, pixelHeight)
+  if (!width || !peaks.length) return
   const channelData = [peaks as number[]]
   const config = calculateBarRenderConfig({ width: canvas.width, height: canvas.height, length: peaks.length, options: { container: canvas, ...bars }, pixelRatio })
   const vScale = calculateVerticalScale({ channelData, barHeight: 1, normalize: true, maxPeak: undefined })
