@@ -1,8 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
-import type { BrowserContext, Page } from 'playwright-core'
-import { launchBrowser } from '../support/browser'
+import { PipeBrowser } from '../support/pipe_browser'
 import { webRoot } from '../support/paths'
 import { tempDir, waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -22,7 +21,7 @@ self.addEventListener('fetch', (event) => {
 const LEGACY_PAGE = `<!doctype html><script>navigator.serviceWorker.register('/legacy-sw.js', { scope: '/' })</script>`
 
 // Every document the tab loads notes its path and whether a worker controlled it from the start.
-async function recordDocuments(page: Page): Promise<() => Promise<string[]>> {
+async function recordDocuments(page: PipeBrowser): Promise<() => Promise<string[]>> {
   await page.addInitScript(() => {
     if (window !== window.top) return
     const documents = JSON.parse(sessionStorage.getItem('documents') ?? '[]') as string[]
@@ -33,20 +32,35 @@ async function recordDocuments(page: Page): Promise<() => Promise<string[]>> {
 }
 
 // Warnings the page writes, among them a failed registration of "/sw.js".
-function collectWarnings(page: Page): string[] {
+function collectWarnings(page: PipeBrowser): string[] {
   const warnings: string[] = []
-  page.on('console', (message) => message.type() === 'warning' && message.text().startsWith('[sw]') && warnings.push(message.text()))
+  page.on('Runtime.consoleAPICalled', ({ type, args }) => {
+    const text = String((args as { value?: unknown }[])[0]?.value ?? '')
+    if (type === 'warning' && text.startsWith('[sw]')) warnings.push(text)
+  })
   return warnings
 }
 
-// Instances of the site's own "/sw.js" started in the browser, one per page load that registered it.
-function countSiteWorkers(context: BrowserContext): () => number {
-  let started = 0
-  context.on('serviceworker', (worker) => new URL(worker.url()).pathname === '/sw.js' && (started += 1))
-  return () => started
+type WorkerVersion = { versionId: string; scriptURL: string; status: string; runningStatus: string }
+
+// Runs of the site's own "/sw.js", one per page load that registered it, each a version of the
+// worker with its latest state. A version's worker may be stopped and started again, each start
+// a new DevTools target, so a run is a version and not a worker target.
+async function watchSiteWorkers(page: PipeBrowser): Promise<{ runs: () => number; running: () => number }> {
+  const versions = new Map<string, WorkerVersion>()
+  page.on('ServiceWorker.workerVersionUpdated', ({ versions: updated }) => {
+    for (const version of updated as WorkerVersion[])
+      if (new URL(version.scriptURL).pathname === '/sw.js') versions.set(version.versionId, version)
+  })
+  await page.command('ServiceWorker.enable')
+  return {
+    runs: () => versions.size,
+    // A run is over once its version is redundant and its worker stopped.
+    running: () => [...versions.values()].filter((v) => v.status !== 'redundant' || v.runningStatus !== 'stopped').length,
+  }
 }
 
-async function workerState(page: Page) {
+async function workerState(page: PipeBrowser) {
   return page.evaluate(async () => ({
     controlled: !!navigator.serviceWorker.controller,
     registrations: (await navigator.serviceWorker.getRegistrations()).map((registration) =>
@@ -59,18 +73,20 @@ async function workerState(page: Page) {
 }
 
 const gone = { controlled: false, registrations: [], caches: [] }
+const SETTLE_MS = 150_000
 
-// Waits until `workers` instances of "/sw.js" have run and nothing of them is left, then
-// gives a further reload time to show up. A timeout falls through to the caller's
+// Waits until `workers` runs of "/sw.js" have started and none is running any more, so any
+// reload they asked for has been asked, and the page then shows has loaded with nothing of them
+// left. On a loaded machine the browser may hold a run back for most of a minute, hence the long
+// wait. A timeout falls through to the caller's
 // assertions, which show what was left.
-async function settle(page: Page, siteWorkers: () => number, workers: number) {
+async function settle(page: PipeBrowser, siteWorkers: Awaited<ReturnType<typeof watchSiteWorkers>>, workers: number) {
   await waitFor(`${workers} "/sw.js" run(s) to finish`, async () => {
-    if (siteWorkers() < workers) return undefined
+    if (siteWorkers.runs() < workers || siteWorkers.running() > 0) return undefined
+    const loaded = await page.evaluate(() => document.readyState === 'complete')
     const state = await workerState(page)
-    return state.registrations.length === 0 && state.caches.length === 0 ? true : undefined
-  }, 60_000).catch(() => undefined)
-  await page.waitForTimeout(1500)
-  await page.waitForLoadState('load')
+    return loaded && state.registrations.length === 0 && state.caches.length === 0 ? true : undefined
+  }, SETTLE_MS).catch(() => undefined)
 }
 
 describe('service worker of the web build', () => {
@@ -85,52 +101,48 @@ describe('service worker of the web build', () => {
   })
   afterAll(async () => service?.stop())
 
-  // Two more tries: in about one run of five the browser under the test's debugger leaves the new
-  // worker "installed" behind the old one for good, with no request open; the site has no part in it.
-  it('drops an older caching worker and reloads the window it controlled exactly once', { retry: 2 }, async () => {
-    const browser = await launchBrowser()
+  it('drops an older caching worker and reloads the window it controlled exactly once', { timeout: SETTLE_MS + 60_000 }, async () => {
+    const page = await PipeBrowser.launch()
     try {
-      const page = await browser.newPage()
       const documents = await recordDocuments(page)
-      const siteWorkers = countSiteWorkers(page.context())
+      const siteWorkers = await watchSiteWorkers(page)
       const warnings = collectWarnings(page)
       await page.goto(`${service.origin}/legacy.html`)
-      await page.waitForFunction(() => !!navigator.serviceWorker.controller)
+      await waitFor('the legacy worker to take the page', () => page.evaluate(() => !!navigator.serviceWorker.controller || undefined))
       expect(await workerState(page)).toEqual({ controlled: true, registrations: ['/legacy-sw.js activated'], caches: ['legacy-pages'] })
 
       await page.goto(`${service.origin}/`)
       // The reloaded page registers "/sw.js" again; that second run must find nothing to reload.
       await settle(page, siteWorkers, 2)
 
-      expect({ documents: await documents(), siteWorkers: siteWorkers(), warnings, ...(await workerState(page)) }).toEqual({
+      expect({ documents: await documents(), siteWorkers: siteWorkers.runs(), warnings, ...(await workerState(page)) }).toEqual({
         documents: ['/legacy.html uncontrolled', '/ controlled', '/ uncontrolled'],
         siteWorkers: 2,
         warnings: [],
         ...gone,
       })
     } finally {
-      await browser.close()
+      await page.close()
     }
   })
 
-  it('leaves a fresh browser without a worker and without a reload', async () => {
-    const browser = await launchBrowser()
+  it('leaves a fresh browser without a worker and without a reload', { timeout: SETTLE_MS + 60_000 }, async () => {
+    const page = await PipeBrowser.launch()
     try {
-      const page = await browser.newPage()
       const documents = await recordDocuments(page)
-      const siteWorkers = countSiteWorkers(page.context())
+      const siteWorkers = await watchSiteWorkers(page)
       const warnings = collectWarnings(page)
       await page.goto(`${service.origin}/`)
       await settle(page, siteWorkers, 1)
 
-      expect({ documents: await documents(), siteWorkers: siteWorkers(), warnings, ...(await workerState(page)) }).toEqual({
+      expect({ documents: await documents(), siteWorkers: siteWorkers.runs(), warnings, ...(await workerState(page)) }).toEqual({
         documents: ['/ uncontrolled'],
         siteWorkers: 1,
         warnings: [],
         ...gone,
       })
     } finally {
-      await browser.close()
+      await page.close()
     }
   })
 })
