@@ -82,19 +82,25 @@ struct ShellEnd {
   std::optional<std::filesystem::path> relaunch;
 };
 
-// One window of pages and lists draws fast enough in software, and so the process maps no
-// GL driver (llvmpipe alone is some 40 MiB) and the web engine runs without GPU work.
-// QT_QUICK_BACKEND, when set, still chooses.
+// One window of pages and lists draws fast enough in software. With no GL integration on X11
+// the process maps no GL driver (llvmpipe and LLVM, some 35 MiB of the tree) and the web
+// engine does no GPU work. QT_QUICK_BACKEND and QT_XCB_GL_INTEGRATION, when set, still choose.
 void use_software_rendering() {
   if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 ShellEnd run_shell() {
   shell::register_app_scheme();
   use_software_rendering();
-  int argc = 1;
+  // The web engine reads its own switches after --webEngineArgs (QTWEBENGINE_CHROMIUM_FLAGS, when
+  // set, replaces them). Audio plays in the main process rather than in a utility process of
+  // its own (some 19 MiB once the first preview has played).
   char name[] = "vantix";
-  char* argv[] = {name, nullptr};
+  char engine_args[] = "--webEngineArgs";
+  char in_process_audio[] = "--disable-features=AudioServiceOutOfProcess";
+  char* argv[] = {name, engine_args, in_process_audio, nullptr};
+  int argc = 3;
   QApplication app(argc, argv);
   QApplication::setApplicationName(shell::kProductName);
   QApplication::setApplicationVersion(shell::kAppVersion);
