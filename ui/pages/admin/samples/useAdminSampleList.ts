@@ -1,8 +1,8 @@
-import { computed, ref, watch } from 'vue'
+import { ref, watch } from 'vue'
 import { useDebounceFn } from '@vueuse/core'
-import { apiClient, errorDetail } from '@/api'
-import { useAdminToast } from '@/app/admin/useAdminToast'
+import { apiClient } from '@/api'
 import type { Sample } from '@/stores/catalog_types'
+import { useAdminPagedList } from '../useAdminPagedList'
 import type { TypeFilter } from './sample_form'
 
 export const SAMPLE_PAGE = 20
@@ -10,52 +10,19 @@ export const SEARCH_RELOAD_MS = 350
 
 /** The whole catalogue as administrators see it, searched, filtered by type and loaded page by page. */
 export function useAdminSampleList() {
-  const { toast } = useAdminToast()
-  const samples = ref<Sample[]>([])
-  const total = ref(0)
-  const nextPage = ref(1)
-  const loadingFirst = ref(false)
-  const loadingMore = ref(false)
   const search = ref('')
   const typeFilter = ref<TypeFilter>('all')
 
-  // Only the newest request may fill the list: an older answer arriving late is dropped.
-  let latest = 0
   let requestedText = ''
-  async function fetchPage(page: number) {
-    const ticket = ++latest
-    ;(page === 1 ? loadingFirst : loadingMore).value = true
+  const { items: samples, total, hasMore, loadingFirst, loadingMore, reload, loadMore } = useAdminPagedList<Sample>((page) => {
     const q = search.value.trim()
     requestedText = q
-    try {
-      const { data, error } = await apiClient.GET('/api/v1/samples', {
-        params: {
-          query: { page, limit: SAMPLE_PAGE, q: q || undefined, sample_type: typeFilter.value === 'all' ? undefined : typeFilter.value },
-        },
-      })
-      if (ticket !== latest) return
-      if (!data) return toast(errorDetail(error, 'Error'), 'err')
-      samples.value = page === 1 ? data.items : [...samples.value, ...data.items]
-      nextPage.value = data.page + 1
-      total.value = data.total
-    } catch {
-      if (ticket === latest) toast('Error', 'err')
-    } finally {
-      if (ticket === latest) loadingFirst.value = loadingMore.value = false
-    }
-  }
-
-  function reload() {
-    samples.value = []
-    total.value = 0
-    return fetchPage(1)
-  }
-
-  const hasMore = computed(() => samples.value.length < total.value)
-  function loadMore() {
-    if (!hasMore.value || loadingFirst.value || loadingMore.value) return
-    return fetchPage(nextPage.value)
-  }
+    return apiClient.GET('/api/v1/samples', {
+      params: {
+        query: { page, limit: SAMPLE_PAGE, q: q || undefined, sample_type: typeFilter.value === 'all' ? undefined : typeFilter.value },
+      },
+    })
+  })
 
   function replaceSample(changed: Sample) {
     samples.value = samples.value.map((s) => (s.id === changed.id ? changed : s))
