@@ -19,16 +19,17 @@ constexpr char kStorageFolder[] = "storage";
 constexpr std::size_t kWorkerThreads = 64;
 }  // namespace
 
-App::App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir)
+App::App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir,
+         Clock clock)
     : options_(std::move(options)),
       db_(std::move(db)),
       signer_(signer),
       sign_in_limiter_(options_.sign_in_attempts_per_address, options_.sign_in_attempts_per_account,
                        options_.sign_in_window_seconds),
-      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_},
+      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_, std::move(clock)},
       server_(routes::body_limit) {}
 
-std::expected<std::unique_ptr<App>, std::string> App::create(const Options& options) {
+std::expected<std::unique_ptr<App>, std::string> App::create(const Options& options, Clock clock) {
   if (sodium_init() < 0) return std::unexpected("libsodium cannot start");
   const auto data_dir = std::filesystem::path(options.data_dir);
   const auto storage_dir = data_dir / kStorageFolder;
@@ -50,10 +51,10 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const Options& opti
   auto worker = processing::Worker::start(data_dir / kDatabaseFile, storage_dir);
   if (!worker) return std::unexpected("cannot start the processing worker: " + worker.error());
 
-  auto daily_stats = telegram::DailyStatsScheduler::start(data_dir / kDatabaseFile, http::Context::now);
+  auto daily_stats = telegram::DailyStatsScheduler::start(data_dir / kDatabaseFile, clock);
   if (!daily_stats) return std::unexpected("cannot start the daily statistics: " + daily_stats.error());
 
-  auto app = std::unique_ptr<App>(new App(options, std::move(*db), *signer, storage_dir.string()));
+  auto app = std::unique_ptr<App>(new App(options, std::move(*db), *signer, storage_dir.string(), std::move(clock)));
   app->worker_ = std::move(*worker);
   app->daily_stats_ = std::move(*daily_stats);
   app->server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "service/clock.h"
 #include "service/db/database.h"
 #include "service/http/bounded_server.h"
 #include "service/http/context.h"
@@ -20,7 +21,8 @@ namespace vantix::service {
 // when empty), routes and the bound listening socket.
 class App final {
  public:
-  static std::expected<std::unique_ptr<App>, std::string> create(const Options& options);
+  // Routes and the daily statistics read the time from `clock`.
+  static std::expected<std::unique_ptr<App>, std::string> create(const Options& options, Clock clock = system_now);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -31,7 +33,7 @@ class App final {
   db::Database& database() { return *db_; }
 
  private:
-  App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir);
+  App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir, Clock clock);
 
   Options options_;
   std::unique_ptr<db::Database> db_;

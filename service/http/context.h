@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
+#include "service/clock.h"
 #include "service/db/database.h"
 #include "service/options.h"
 #include "service/security/sign_in_limiter.h"
@@ -17,11 +17,9 @@ struct Context {
   const Options& options;
   std::string storage_dir;
   security::SignInLimiter& sign_in_limiter;
+  Clock clock = system_now;
 
-  static std::int64_t now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  }
+  std::int64_t now() const { return clock(); }
 };
 
 }  // namespace vantix::service::http

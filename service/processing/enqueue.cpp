@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/clock.h"
 #include "service/db/jobs.h"
 #include "service/db/sample_processing.h"
-#include "service/http/context.h"
 #include "service/ids.h"
 #include "service/processing/processing_status.h"
 #include "service/time_text.h"
@@ -20,7 +20,7 @@ std::expected<void, std::string> enqueue(db::Database& db, const SampleJob& job)
   if (job.tag_pack_id) payload["tag_pack_id"] = *job.tag_pack_id;
   const auto status = job.tag ? kMetadataAndTags : kMetadata;
   if (auto ok = db::set_processing_status(db, job.sample_id, status); !ok) return ok;
-  return db::insert_job(db, {new_id(), kProcessSampleFunction, payload.dump(), iso8601(http::Context::now())});
+  return db::insert_job(db, {new_id(), kProcessSampleFunction, payload.dump(), iso8601(system_now())});
 }
 
 }  // namespace vantix::service::processing

@@ -5,8 +5,8 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "service/clock.h"
 #include "service/db/jobs.h"
-#include "service/http/context.h"
 #include "service/processing/enqueue.h"
 #include "service/processing/sample_processor.h"
 #include "service/time_text.h"
@@ -17,7 +17,7 @@ namespace {
 // Jobs may be queued by any connection, so the queue is looked at this often when idle.
 constexpr auto kIdlePoll = std::chrono::milliseconds(200);
 
-std::string now_text() { return iso8601(http::Context::now()); }
+std::string now_text() { return iso8601(system_now()); }
 
 }  // namespace
 

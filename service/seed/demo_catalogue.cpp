@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "service/clock.h"
 #include "service/db/objects.h"
 #include "service/db/packs.h"
 #include "service/db/samples.h"
 #include "service/db/tags.h"
 #include "service/db/telegram.h"
 #include "service/db/users.h"
-#include "service/http/context.h"
 #include "service/ids.h"
 #include "service/processing/peaks.h"
 #include "service/security/password.h"
@@ -365,7 +365,7 @@ std::string title_word(const char* text) {
 class Seeder {
  public:
   Seeder(db::Database& db, std::filesystem::path storage_dir)
-      : db_(db), storage_dir_(std::move(storage_dir)), now_(http::Context::now()) {}
+      : db_(db), storage_dir_(std::move(storage_dir)), now_(system_now()) {}
 
   std::expected<void, std::string> run(const std::string& password) {
     if (auto ok = seed_users(password); !ok) return ok;
@@ -514,7 +514,7 @@ std::expected<void, std::string> seed_demo_catalogue(db::Database& db, const std
   auto transaction = db::Transaction::begin(db);
   if (!transaction) return std::unexpected(transaction.error());
   if (auto ok = Seeder(db, storage_dir).run(password); !ok) return ok;
-  if (auto ok = seed_demo_statistics(db, http::Context::now()); !ok) return ok;
+  if (auto ok = seed_demo_statistics(db, system_now()); !ok) return ok;
   return transaction->commit();
 }
 

@@ -11,12 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "service/clock.h"
 #include "service/db/database.h"
 
 namespace vantix::service::telegram {
-
-// Seconds since the epoch, UTC.
-using Clock = std::function<std::int64_t()>;
 
 // The background thread that posts the daily statistics when their time has
 // come, on its own database connection. The clock is the caller's, so that a

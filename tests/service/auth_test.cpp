@@ -1,5 +1,5 @@
-#include <chrono>
-#include <thread>
+#include <atomic>
+#include <cstdint>
 
 #include "service_fixture.h"
 
@@ -145,14 +145,15 @@ TEST_F(Auth, BadTokensAreRefusedEverywhere) {
 TEST(AuthTokenLifetime, AnExpiredAccessTokenIsRefusedAndRefreshStillWorks) {
   Options options;
   options.token_ttl_seconds = 1;
-  RunningService service(options);
+  std::atomic<std::int64_t> later{0};
+  RunningService service(options, [&later] { return system_now() + later.load(); });
   auto client = service.client();
   const auto pair = nlohmann::json::parse(
       client.Post("/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump(), "application/json")
           ->body);
   const httplib::Headers bearer = {{"Authorization", "Bearer " + pair["access_token"].get<std::string>()}};
   EXPECT_EQ(client.Get("/api/v1/users/me", bearer)->status, 200);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  later = 2;
   const auto expired = client.Get("/api/v1/users/me", bearer);
   EXPECT_EQ(expired->status, 401);
   EXPECT_EQ(nlohmann::json::parse(expired->body)["detail"], "Token expired");

@@ -44,7 +44,8 @@ std::filesystem::path seeded_template() {
 
 std::unique_ptr<RunningService> ServiceTest::service_;
 
-RunningService::RunningService(Options options) : data_dir_(fresh_folder()), options_(std::move(options)) {
+RunningService::RunningService(Options options, Clock clock)
+    : data_dir_(fresh_folder()), options_(std::move(options)), clock_(std::move(clock)) {
   std::filesystem::copy(seeded_template(), data_dir_, std::filesystem::copy_options::recursive);
   options_.port = 0;
   options_.data_dir = data_dir_.string();
@@ -52,7 +53,7 @@ RunningService::RunningService(Options options) : data_dir_(fresh_folder()), opt
 }
 
 void RunningService::start() {
-  auto app = App::create(options_);
+  auto app = App::create(options_, clock_);
   if (!app) throw std::runtime_error(app.error());
   app_ = std::move(*app);
   thread_ = std::thread([this] { app_->listen(); });

@@ -20,7 +20,7 @@ namespace vantix::service::testing {
 // demo catalogue, shared by the tests of one suite.
 class RunningService final {
  public:
-  explicit RunningService(Options options = {});
+  explicit RunningService(Options options = {}, Clock clock = system_now);
   ~RunningService();
 
   int port() const { return app_->port(); }
@@ -36,6 +36,7 @@ class RunningService final {
 
   std::filesystem::path data_dir_;
   Options options_;
+  Clock clock_;
   std::unique_ptr<App> app_;
   std::thread thread_;
 };
