@@ -72,8 +72,11 @@ describe('catalogue in the browser', () => {
 
   it('filters by tag, BPM and type, and a reload restores them all', async () => {
     await page.goto(url('/search'))
+    // Open the pop-over once the first search has settled, as a user would.
+    await page.getByTestId('search-prompt').waitFor()
     await page.getByTestId('filter-tags').click()
-    const tagButton = page.locator('[aria-pressed]').filter({ hasText: /\S/ }).first()
+    await page.locator('[data-slot="popover-content"]').waitFor()
+    const tagButton = page.locator('[data-slot="popover-content"] [aria-pressed]').filter({ hasText: /\S/ }).first()
     await tagButton.waitFor()
     const tagName = (await tagButton.innerText()).trim()
     await tagButton.click()
