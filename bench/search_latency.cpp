@@ -16,6 +16,7 @@
 #include "service/app.h"
 #include "service/db/packs.h"
 #include "service/db/samples.h"
+#include "service/db/schema.h"
 #include "service/db/tags.h"
 #include "service/ids.h"
 #include "service/time_text.h"
@@ -32,22 +33,40 @@ struct Figures {
   double median_ms, p95_ms;
 };
 
-Figures measure(httplib::Client& client, const std::vector<std::string>& paths) {
-  std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
-    for (const auto& path : paths) {
-      const auto start = std::chrono::steady_clock::now();
-      const auto result = client.Get(path.c_str());
-      const auto end = std::chrono::steady_clock::now();
-      if (!result || result->status != 200) {
-        std::fprintf(stderr, "failed: %s\n", path.c_str());
-        std::exit(1);
-      }
-      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-  }
+Figures figures_of(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
+}
+
+// The service keeps the listing of a search until the catalogue changes, so the
+// first round asks each query afresh and the later ones repeat it.
+struct Rounds {
+  std::vector<std::vector<double>> by_path;  // [path][round], in ms
+  Figures all() const { return pick(0, kRounds); }
+  Figures first() const { return pick(0, 1); }
+  Figures repeated() const { return pick(1, kRounds); }
+  Figures pick(int from, int to) const {
+    std::vector<double> times;
+    for (const auto& rounds : by_path) times.insert(times.end(), rounds.begin() + from, rounds.begin() + to);
+    return figures_of(times);
+  }
+};
+
+Rounds measure(httplib::Client& client, const std::vector<std::string>& paths) {
+  Rounds rounds{std::vector<std::vector<double>>(paths.size())};
+  for (int round = 0; round < kRounds; ++round) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const auto result = client.Get(paths[i].c_str());
+      const auto end = std::chrono::steady_clock::now();
+      if (!result || result->status != 200) {
+        std::fprintf(stderr, "failed: %s\n", paths[i].c_str());
+        std::exit(1);
+      }
+      rounds.by_path[i].push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+  }
+  return rounds;
 }
 
 std::vector<std::string> typical_queries(db::Database& db) {
@@ -76,13 +95,17 @@ std::vector<std::string> typical_queries(db::Database& db) {
 }
 
 void report(const char* catalogue, httplib::Client& client, const std::vector<std::string>& queries) {
-  const auto reference = measure(client, {"/api/v1/tags/batch?ids=1"});
+  const auto reference = measure(client, {"/api/v1/tags/batch?ids=1"}).all();
   const auto search = measure(client, queries);
+  const auto all = search.all(), first = search.first(), repeated = search.repeated();
   std::printf("%-28s search median %6.2f ms  p95 %6.2f ms   | reference (one tag) median %5.2f ms  p95 %5.2f ms\n",
-              catalogue, search.median_ms, search.p95_ms, reference.median_ms, reference.p95_ms);
-  for (const auto& query : queries) {
-    const auto one = measure(client, {query});
-    std::printf("    %-60s median %6.2f ms\n", query.c_str(), one.median_ms);
+              catalogue, all.median_ms, all.p95_ms, reference.median_ms, reference.p95_ms);
+  std::printf(
+      "    first ask of each query: median %6.2f ms  p95 %6.2f ms;  asked again: median %6.2f ms  p95 %6.2f ms\n",
+      first.median_ms, first.p95_ms, repeated.median_ms, repeated.p95_ms);
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    std::printf("    %-60s first %7.2f ms  again %6.2f ms\n", queries[i].c_str(), search.by_path[i].front(),
+                figures_of({search.by_path[i].begin() + 1, search.by_path[i].end()}).median_ms);
   }
 }
 
@@ -94,35 +117,37 @@ void grow_catalogue(db::Database& db, int target) {
   const char* keys[] = {"C", "Cm", "D", "Dm", "E", "Em", "F", "F#m", "G", "Gm", "A", "Am", "A#", "Bm"};
   const char* words[] = {"Dark",  "Warm",  "Deep",  "Bass", "Kick",  "Pad",     "Pluck",  "Lo",     "Trap", "House",
                          "Snare", "Synth", "Chord", "Vox",  "Riser", "Texture", "Groove", "Melody", "Hat",  "Tom"};
-  auto transaction = db::Transaction::begin(db);
-  if (!transaction) {
-    std::fprintf(stderr, "%s\n", transaction.error().c_str());
+  const auto now = iso8601(std::time(nullptr));
+  const auto loaded = db::load_samples_in_bulk(db, [&]() -> std::expected<void, std::string> {
+    std::optional<std::int64_t> pack_seq;
+    for (int i = 300; i < target; ++i) {
+      if (i % kSamplesPerGeneratedPack == 0 || !pack_seq) {
+        pack_seq = db::insert_pack(db, {.id = new_id(),
+                                        .title = "Generated Pack " + std::to_string(i),
+                                        .moderation_status = "approved",
+                                        .created_at = now});
+      }
+      const std::string title = std::string(words[rng() % 20]) + "_" + words[rng() % 20] + "_" + std::to_string(i);
+      const db::SampleRow sample{.id = new_id(),
+                                 .title = title,
+                                 .sample_type = types[rng() % 3],
+                                 .bpm = static_cast<double>(70 + rng() % 110),
+                                 .key = std::string(keys[rng() % 14]),
+                                 .duration_seconds = 2.0,
+                                 .peaks = std::string(128, '\x40'),
+                                 .file_path = "samples/generated/" + std::to_string(i) + ".wav",
+                                 .processing_status = "ready",
+                                 .created_at = now};
+      const auto seq = db::insert_sample(db, sample, pack_seq, std::nullopt);
+      if (!seq) return std::unexpected("cannot add a sample");
+      for (int t = 0; t < 4; ++t) (void)db::add_sample_tag(db, *seq, tags[rng() % tags.size()].id);
+    }
+    return {};
+  });
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", loaded.error().c_str());
     std::exit(1);
   }
-  const auto now = iso8601(std::time(nullptr));
-  std::optional<std::int64_t> pack_seq;
-  for (int i = 300; i < target; ++i) {
-    if (i % kSamplesPerGeneratedPack == 0 || !pack_seq) {
-      pack_seq = db::insert_pack(db, {.id = new_id(),
-                                      .title = "Generated Pack " + std::to_string(i),
-                                      .moderation_status = "approved",
-                                      .created_at = now});
-    }
-    const std::string title = std::string(words[rng() % 20]) + "_" + words[rng() % 20] + "_" + std::to_string(i);
-    const db::SampleRow sample{.id = new_id(),
-                               .title = title,
-                               .sample_type = types[rng() % 3],
-                               .bpm = static_cast<double>(70 + rng() % 110),
-                               .key = std::string(keys[rng() % 14]),
-                               .duration_seconds = 2.0,
-                               .peaks = std::string(128, '\x40'),
-                               .file_path = "samples/generated/" + std::to_string(i) + ".wav",
-                               .processing_status = "ready",
-                               .created_at = now};
-    const auto seq = db::insert_sample(db, sample, pack_seq, std::nullopt);
-    for (int t = 0; t < 4; ++t) (void)db::add_sample_tag(db, *seq, tags[rng() % tags.size()].id);
-  }
-  (void)transaction->commit();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Load on the reference service over loopback: CLIENTS concurrent clients
 // (default 200) for SECONDS (default 30), each looping over a mix of searches,
 // sample pages, favourites and sign-ins. Prints requests per second, median and
-// p95 latency, errors (must be 0) and the service's peak memory, beside a
-// reference measured in the same run: one client alone asking for one tag.
+// p95 latency of the requests served, errors (must be 0), refusals and the
+// service's peak memory, beside a reference measured in the same run: one
+// client alone asking for one tag. A refusal is a 503 or 429 that says when to
+// come back (Retry-After): the client waits that long and asks again, as a
+// person would try to sign in again; it is counted apart from errors.
 //
 //   bench_service_load [CLIENTS SECONDS]
 //
@@ -41,6 +44,7 @@ struct Totals {
   std::mutex mutex;
   std::vector<double> latencies_ms;
   long errors = 0;
+  long refusals = 0;
 };
 
 std::filesystem::path service_binary() {
@@ -93,6 +97,7 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
                             "/api/v1/samples?sample_type=one_shot&page=2"};
   std::vector<double> mine;
   long errors = 0;
+  long refusals = 0;
   while (Clock::now() < until) {
     const auto& id = sample_ids[rng() % sample_ids.size()];
     const int pick = static_cast<int>(rng() % 100);
@@ -108,14 +113,28 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
       const nlohmann::json body = {{"email", email_of(index % kAccounts)}, {"password", kPassword}};
       return client.Post("/api/v1/auth/signin", body.dump(), "application/json");
     };
-    const auto start = Clock::now();
-    const auto result = send();
-    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (!result || result->status / 100 != 2) ++errors;
+    for (;;) {
+      const auto start = Clock::now();
+      const auto result = send();
+      const auto retry_after = result && (result->status == 503 || result->status == 429)
+                                   ? std::atoi(result->get_header_value("Retry-After").c_str())
+                                   : 0;
+      if (retry_after > 0) {
+        ++refusals;
+        const auto back = Clock::now() + std::chrono::seconds(retry_after);
+        if (back >= until) break;
+        std::this_thread::sleep_until(back);
+        continue;
+      }
+      mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (!result || result->status / 100 != 2) ++errors;
+      break;
+    }
   }
   std::lock_guard lock(totals.mutex);
   totals.latencies_ms.insert(totals.latencies_ms.end(), mine.begin(), mine.end());
   totals.errors += errors;
+  totals.refusals += refusals;
 }
 
 }  // namespace
@@ -187,9 +206,11 @@ int main(int argc, char** argv) {
   std::printf(
       "Load: %d clients for %d s on loopback (45%% searches, 40%% sample pages, 12%% favourites, 3%% sign-ins)\n",
       clients, seconds);
-  std::printf("  %10.0f requests/s  median %7.2f ms  p95 %7.2f ms  errors %ld  service peak memory %ld MiB\n",
-              static_cast<double>(totals.latencies_ms.size()) / elapsed, percentile(totals.latencies_ms, 0.5),
-              percentile(totals.latencies_ms, 0.95), totals.errors, peak / 1024);
+  std::printf(
+      "  %10.0f requests/s served  median %7.2f ms  p95 %7.2f ms  errors %ld  refusals with Retry-After %ld  "
+      "service peak memory %ld MiB\n",
+      static_cast<double>(totals.latencies_ms.size()) / elapsed, percentile(totals.latencies_ms, 0.5),
+      percentile(totals.latencies_ms, 0.95), totals.errors, totals.refusals, peak / 1024);
   std::printf("  reference, one client asking for one tag: median %5.2f ms  p95 %5.2f ms\n",
               percentile(reference.latencies_ms, 0.5), percentile(reference.latencies_ms, 0.95));
 

@@ -17,6 +17,8 @@ constexpr char kStorageFolder[] = "storage";
 // A kept-alive connection holds its thread between requests, so the pool is
 // wider than the cores; each thread has its own database connection.
 constexpr std::size_t kWorkerThreads = 64;
+// Listings kept for repeated searches and their later pages: a few MiB at most.
+constexpr std::size_t kKeptListings = 512;
 }  // namespace
 
 App::App(Options options, std::unique_ptr<db::Database> db, security::Signer signer, std::string storage_dir,
@@ -26,7 +28,8 @@ App::App(Options options, std::unique_ptr<db::Database> db, security::Signer sig
       signer_(signer),
       sign_in_limiter_(options_.sign_in_attempts_per_address, options_.sign_in_attempts_per_account,
                        options_.sign_in_window_seconds),
-      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_, std::move(clock)},
+      listings_(kKeptListings),
+      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_, listings_, std::move(clock)},
       server_(routes::body_limit) {}
 
 std::expected<std::unique_ptr<App>, std::string> App::create(const Options& options, Clock clock) {

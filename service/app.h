@@ -39,6 +39,7 @@ class App final {
   std::unique_ptr<db::Database> db_;
   security::Signer signer_;
   security::SignInLimiter sign_in_limiter_;
+  search::ListingCache listings_;
   http::Context ctx_;
   http::BoundedServer server_;
   int port_ = 0;

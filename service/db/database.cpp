@@ -3,6 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "service/db/search_rank.h"
+
 namespace vantix::service::db {
 
 Query::~Query() {
@@ -84,8 +86,11 @@ std::string Query::blob(int column) const {
 
 namespace {
 
+// Pages are read through a mapping of the file that every connection shares
+// through the system's cache, instead of copied into each connection's own
+// cache of 2 MiB, which a listing over a large catalogue outgrows at once.
 constexpr const char* kConnectionPragmas[] = {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
-                                              "PRAGMA busy_timeout=5000"};
+                                              "PRAGMA busy_timeout=5000", "PRAGMA mmap_size=1073741824"};
 
 std::expected<void, std::string> exec_on(sqlite3* handle, const char* sql) {
   char* message = nullptr;
@@ -139,6 +144,7 @@ std::expected<Database::Connection*, std::string> Database::open_connection() {
   for (const char* pragma : kConnectionPragmas) {
     if (auto ok = exec_on(connection->handle, pragma); !ok) return std::unexpected(ok.error());
   }
+  if (auto ok = register_sample_rank(connection->handle); !ok) return std::unexpected(ok.error());
   std::lock_guard lock(connections_mutex_);
   this_threads_connections[serial_] = connection.get();
   connections_.push_back(std::move(connection));

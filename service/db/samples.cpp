@@ -34,9 +34,11 @@ namespace {
   " FROM sample_tags d CROSS JOIN " samples \
   " ON s.seq = d.sample_seq WHERE d.tag_id = :first_tag" SAMPLE_FILTER(visible) ALL_TAGS("1")
 // Every match with its rank, unsorted: the caller counts them and keeps the best.
-#define RANKED_TEXT(samples, visible)                             \
-  "SELECT s.seq, f.rank FROM sample_search f CROSS JOIN " samples \
-  " ON s.seq = f.rowid WHERE sample_search "                      \
+// The rank reads each row's size from the docsize table joined here, only for
+// the rows that pass the filter.
+#define RANKED_TEXT(samples, visible)                                                             \
+  "SELECT s.seq, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN " samples       \
+  " ON s.seq = f.rowid CROSS JOIN sample_search_docsize z ON z.id = f.rowid WHERE sample_search " \
   "MATCH :q" SAMPLE_FILTER(visible) ALL_TAGS("0")
 
 // Statements by [only published].
@@ -51,6 +53,8 @@ constexpr const char* kNewestTagged[2] = {
     "SELECT s.seq" TAGGED(EVERY_SAMPLES, EVERY) " ORDER BY d.sample_seq DESC LIMIT :window",
     "SELECT s.seq" TAGGED(PUBLIC_SAMPLES, PUBLIC) " ORDER BY d.sample_seq DESC LIMIT :window"};
 constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY_SAMPLES, EVERY), RANKED_TEXT(PUBLIC_SAMPLES, PUBLIC)};
+
+constexpr char kCatalogueVersion[] = "SELECT n FROM catalogue_version";
 
 constexpr char kSuggest[] =
     "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
@@ -233,6 +237,11 @@ SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64
   matches.best.assign(seqs.begin(), seqs.begin() + std::min(best_count, size));
   if (offset < size) matches.page.assign(seqs.begin() + offset, seqs.begin() + std::min(offset + limit, size));
   return matches;
+}
+
+std::int64_t catalogue_version(Database& db) {
+  auto q = db.query(kCatalogueVersion);
+  return q.step() ? q.integer(0) : 0;
 }
 
 std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,

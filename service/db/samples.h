@@ -61,6 +61,9 @@ struct SampleMatches {
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
                             std::int64_t best_count);
 
+// Grows with every write that can change a listing of the catalogue.
+std::int64_t catalogue_version(Database& db);
+
 // Full records in the order of `seqs`, with tags and, for a user, favourite marks.
 std::vector<SampleRow> load_samples(Database& db, const std::vector<std::int64_t>& seqs,
                                     const std::optional<std::string>& user_id);

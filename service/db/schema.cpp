@@ -181,6 +181,45 @@ CREATE TRIGGER IF NOT EXISTS tags_search_rename AFTER UPDATE OF name ON tags BEG
   WHERE rowid IN (SELECT sample_seq FROM sample_tags WHERE tag_id = new.id);
 END;
 
+-- Counts the writes that can change a catalogue listing (its members, their
+-- order, their tags or the suggested tags), so that a listing kept for a query
+-- is known to be stale. Every write to these four tables counts.
+CREATE TABLE IF NOT EXISTS catalogue_version (n INTEGER NOT NULL);
+INSERT INTO catalogue_version (n) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM catalogue_version);
+CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_insert AFTER INSERT ON samples BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_update AFTER UPDATE ON samples BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_delete AFTER DELETE ON samples BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_sample_tags_insert AFTER INSERT ON sample_tags BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_sample_tags_delete AFTER DELETE ON sample_tags BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_insert AFTER INSERT ON tags BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_update AFTER UPDATE ON tags BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_delete AFTER DELETE ON tags BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_insert AFTER INSERT ON packs BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_update AFTER UPDATE ON packs BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_delete AFTER DELETE ON packs BEGIN
+  UPDATE catalogue_version SET n = n + 1;
+END;
+
 CREATE TABLE IF NOT EXISTS favorites (
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,
@@ -262,6 +301,15 @@ constexpr char kFillPublished[] =
     "UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = samples.pack_seq "
     "AND p.moderation_status = 'approved')";
 
+// The triggers that index a sample as it goes in and as each tag is added;
+// create_schema() makes them again.
+constexpr char kDropIndexingTriggers[] = "DROP TRIGGER samples_search_insert; DROP TRIGGER sample_tags_search_insert";
+constexpr char kLastSample[] = "SELECT coalesce(max(seq), 0) FROM samples";
+constexpr char kIndexSamplesAfter[] =
+    "INSERT INTO sample_search(rowid, title, tags) SELECT s.seq, replace(s.title, '_', ' '), "
+    "coalesce((SELECT group_concat(t.name, ' ') FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
+    "WHERE st.sample_seq = s.seq), '') FROM samples s WHERE s.seq > :after";
+
 }  // namespace
 
 std::expected<void, std::string> create_schema(Database& db) {
@@ -277,6 +325,26 @@ std::expected<void, std::string> create_schema(Database& db) {
   }
   if (auto ok = db.exec(kSchema); !ok) return ok;
   return add_published ? db.exec(kFillPublished) : std::expected<void, std::string>{};
+}
+
+std::expected<void, std::string> load_samples_in_bulk(Database& db,
+                                                      const std::function<std::expected<void, std::string>()>& load) {
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
+  std::int64_t last = 0;
+  {
+    auto q = db.query(kLastSample);
+    if (q.step()) last = q.integer(0);
+  }
+  if (auto ok = db.exec(kDropIndexingTriggers); !ok) return ok;
+  if (auto ok = load(); !ok) return ok;
+  {
+    auto q = db.query(kIndexSamplesAfter);
+    q.bind(":after", last);
+    if (auto ok = q.run(); !ok) return ok;
+  }
+  if (auto ok = db.exec(kSchema); !ok) return ok;
+  return transaction->commit();
 }
 
 bool catalogue_is_empty(Database& db) {

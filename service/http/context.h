@@ -5,6 +5,7 @@
 #include "service/clock.h"
 #include "service/db/database.h"
 #include "service/options.h"
+#include "service/search/listing_cache.h"
 #include "service/security/sign_in_limiter.h"
 #include "service/security/signer.h"
 
@@ -17,6 +18,7 @@ struct Context {
   const Options& options;
   std::string storage_dir;
   security::SignInLimiter& sign_in_limiter;
+  search::ListingCache& listings;
   Clock clock = system_now;
 
   std::int64_t now() const { return clock(); }

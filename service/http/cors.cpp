@@ -6,7 +6,8 @@ namespace vantix::service::http {
 namespace {
 constexpr char kAllowedMethods[] = "GET, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr char kAllowedHeaders[] = "Authorization, Content-Type, Range";
-constexpr char kExposedHeaders[] = "Content-Length, Content-Range, Content-Disposition, Accept-Ranges";
+// Retry-After tells the UI how long a busy sign-in asks it to wait.
+constexpr char kExposedHeaders[] = "Content-Length, Content-Range, Content-Disposition, Accept-Ranges, Retry-After";
 constexpr char kPreflightMaxAge[] = "600";
 }  // namespace
 

@@ -20,6 +20,8 @@ constexpr std::size_t kMinPasswordLength = 8;
 constexpr std::size_t kMaxUsernameLength = 64;
 constexpr std::size_t kMaxRefreshTokenLength = 256;
 constexpr std::size_t kMaxTicketLength = 128;
+// When the line of password hashes is full: about when a place is free again.
+constexpr char kBusyRetrySeconds[] = "1";
 
 bool looks_like_email(const std::string& email) {
   const auto at = email.find('@');
@@ -30,6 +32,11 @@ bool looks_like_email(const std::string& email) {
 std::string lowercase(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+void reply_busy(Response& res) {
+  res.set_header("Retry-After", kBusyRetrySeconds);
+  http::reply_error(res, 503, "The service is busy, try again shortly");
 }
 
 void reply_tokens(http::Context& ctx, Response& res, const std::string& user_id) {
@@ -52,6 +59,8 @@ void sign_in(http::Context& ctx, const Request& req, Response& res) {
     res.set_header("Retry-After", std::to_string(wait));
     return http::reply_error(res, 429, "Too many sign-in attempts, try again later");
   }
+  const auto turn = security::HashingTurn::take();
+  if (!turn) return reply_busy(res);
   const auto user = db::find_user_by_email(ctx.db, *email);
   bool verified = false;
   if (user && user->password_hash) {
@@ -86,6 +95,8 @@ void sign_up(http::Context& ctx, const Request& req, Response& res) {
   if (!ticket) return http::reply_error(res, 422, ticket.error());
   if (db::find_user_by_email(ctx.db, *email)) return http::reply_error(res, 409, "Email already registered");
 
+  const auto turn = security::HashingTurn::take();
+  if (!turn) return reply_busy(res);
   const auto hash = security::hash_password(*password);
   if (!hash) return http::reply_error(res, 500, "Cannot create the account");
   const db::UserRow user{.id = new_id(),

@@ -19,11 +19,39 @@ constexpr std::int64_t kMaxBpm = 1000;
 constexpr std::int64_t kSuggestedTagCount = 12;
 // Suggestions are drawn from the best matches only, which keeps them cheap on a large catalogue.
 constexpr std::int64_t kSuggestionSampleSize = 500;
+// Deeper pages are made afresh each time rather than kept.
+constexpr std::int64_t kMaxKeptWindow = 5000;
 constexpr std::int64_t kDefaultSimilarLimit = 8;
 constexpr std::int64_t kDefaultAutocompleteLimit = 10;
 constexpr std::int64_t kMaxShortListLimit = 50;
 
 std::string sample_id_of(const Request& req) { return req.matches[1]; }
+
+// Everything the listing depends on, so that equal keys mean equal listings.
+std::string listing_key(const db::SampleFilter& filter) {
+  const auto optional = [](const auto& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
+  return nlohmann::json::array({optional(filter.text_query), filter.tag_ids, optional(filter.bpm_min),
+                                optional(filter.bpm_max), optional(filter.key), optional(filter.sample_type),
+                                optional(filter.pack_id), filter.include_unpublished})
+      .dump();
+}
+
+// The listing of `filter` with at least its first `window` matches: kept from
+// an earlier search while the catalogue has not changed, else made and kept.
+std::shared_ptr<const search::Listing> listing_of(http::Context& ctx, const db::SampleFilter& filter,
+                                                  std::int64_t window) {
+  // Read before the matches: a listing is then never older than the version it is kept under.
+  const auto version = db::catalogue_version(ctx.db);
+  const auto key = listing_key(filter);
+  if (auto kept = ctx.listings.find(key, version, window)) return kept;
+  const auto matches = db::match_samples(ctx.db, filter, window, 0, kSuggestionSampleSize);
+  auto listing = std::make_shared<search::Listing>(
+      search::Listing{.total = matches.total,
+                      .seqs = matches.page,
+                      .suggested_tags = db::suggest_tags(ctx.db, matches.best, filter.tag_ids, kSuggestedTagCount)});
+  if (window <= kMaxKeptWindow) ctx.listings.keep(key, version, window, listing);
+  return listing;
+}
 
 }  // namespace
 
@@ -63,17 +91,21 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
   filter.pack_id = *pack_id;
   filter.include_unpublished = caller && caller->role == "admin";
 
-  const auto matches = db::match_samples(ctx.db, filter, page->limit, page->offset(), kSuggestionSampleSize);
+  const auto offset = page->offset();
+  const auto listing = listing_of(ctx, filter, std::max(offset + page->limit, kSuggestionSampleSize));
   if (*q && page->page == 1) {
     (void)db::record_event(ctx.db, "search", caller ? std::optional(caller->id) : std::nullopt, std::nullopt, **q,
                            ctx.now());
   }
 
   const http::Views views(ctx, http::request_origin(req), caller);
+  const auto size = static_cast<std::int64_t>(listing->seqs.size());
+  const std::vector<std::int64_t> shown(listing->seqs.begin() + std::min(offset, size),
+                                        listing->seqs.begin() + std::min(offset + page->limit, size));
   auto body = http::page_envelope(
-      *page, matches.total,
-      views.samples(db::load_samples(ctx.db, matches.page, caller ? std::optional(caller->id) : std::nullopt)));
-  body["suggested_tags"] = views.tags(db::suggest_tags(ctx.db, matches.best, filter.tag_ids, kSuggestedTagCount));
+      *page, listing->total,
+      views.samples(db::load_samples(ctx.db, shown, caller ? std::optional(caller->id) : std::nullopt)));
+  body["suggested_tags"] = views.tags(listing->suggested_tags);
   http::reply_json(res, 200, body);
 }
 

@@ -4,17 +4,25 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <semaphore>
 #include <thread>
 
 namespace vantix::service::security {
 namespace {
 
-// Bounds the memory of a burst of sign-ins; as many as there are cores.
+// Hashes running at once: each takes a core and 64 MiB. One core is left to
+// every other request, so that sign-ins cannot starve the catalogue.
+const std::ptrdiff_t kHashingSlots = std::max(2u, std::thread::hardware_concurrency()) - 1;
+// Requests in the line per slot: at about 0.2 s a hash, the last waits about a second.
+constexpr std::ptrdiff_t kTurnsPerSlot = 5;
+
 std::counting_semaphore<>& hashing_slots() {
-  static std::counting_semaphore<> slots(std::max(2u, std::thread::hardware_concurrency()));
+  static std::counting_semaphore<> slots(kHashingSlots);
   return slots;
 }
+
+std::atomic<std::ptrdiff_t> turns_taken{0};
 
 class HashingSlot final {
  public:
@@ -25,6 +33,18 @@ class HashingSlot final {
 };
 
 }  // namespace
+
+std::optional<HashingTurn> HashingTurn::take() {
+  if (turns_taken.fetch_add(1) >= kHashingSlots * kTurnsPerSlot) {
+    turns_taken.fetch_sub(1);
+    return std::nullopt;
+  }
+  return HashingTurn();
+}
+
+HashingTurn::~HashingTurn() {
+  if (held_) turns_taken.fetch_sub(1);
+}
 
 std::expected<std::string, std::string> hash_password(std::string_view password) {
   std::array<char, crypto_pwhash_STRBYTES> out{};

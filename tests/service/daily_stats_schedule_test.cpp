@@ -4,12 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 
+#include "scratch_database.h"
 #include "service/db/bot_posts.h"
 #include "service/db/favorites.h"
-#include "service/db/schema.h"
 #include "service/db/settings.h"
 #include "service/db/telegram.h"
 #include "service/telegram/daily_stats.h"
@@ -21,28 +20,18 @@ namespace {
 
 std::int64_t at(const std::string& utc) { return *parse_utc(utc); }
 
-class DailyStatsSchedule : public ::testing::Test {
+class DailyStatsSchedule : public ScratchDatabase {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vantix-daily-stats-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    db_ = std::move(*db::Database::open(database_file().string()));
-    ASSERT_TRUE(db::create_schema(*db_));
+    ScratchDatabase::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(db::insert_channel(*db_, "@vantix_stats", true));
     ASSERT_TRUE(db::insert_channel(*db_, "@vantix_closed", false));
   }
-  void TearDown() override {
-    db_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  std::filesystem::path database_file() const { return folder_ / "service.db"; }
   void configure(const nlohmann::json& config) {
     ASSERT_TRUE(db::store_setting(*db_, telegram::kDailyStatsSetting, config.dump()));
   }
   std::size_t posts() { return db::list_bot_posts(*db_).size(); }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<db::Database> db_;
 };
 
 TEST_F(DailyStatsSchedule, SendsOncePerDayAtTheSetTime) {

@@ -2,29 +2,18 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
 
+#include "scratch_database.h"
 #include "service/db/jobs.h"
 #include "service/db/sample_processing.h"
 #include "service/db/samples.h"
-#include "service/db/schema.h"
 #include "service/processing/enqueue.h"
 
 namespace vantix::service::testing {
 namespace {
 
-class JobQueue : public ::testing::Test {
+class JobQueue : public ScratchDatabase {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vantix-job-queue-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    db_ = std::move(*db::Database::open((folder_ / "jobs.db").string()));
-    ASSERT_TRUE(db::create_schema(*db_));
-  }
-  void TearDown() override {
-    db_.reset();
-    std::filesystem::remove_all(folder_);
-  }
   void add_sample(const std::string& id) {
     ASSERT_TRUE(db::insert_sample(*db_,
                                   {.id = id,
@@ -40,9 +29,6 @@ class JobQueue : public ::testing::Test {
     q.bind(":id", id);
     return q.step() ? q.text(0) : "";
   }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<db::Database> db_;
 };
 
 TEST_F(JobQueue, EnqueueMarksTheSampleAndQueuesItsJob) {

@@ -3,15 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
+#include "scratch_database.h"
 #include "service/db/object_digests.h"
 #include "service/db/objects.h"
-#include "service/db/schema.h"
 #include "service/security/signer.h"
 #include "service/storage/object_digest.h"
 #include "service/storage/object_store.h"
-#include "service_fixture.h"
 
 namespace vantix::service::testing {
 namespace {
@@ -20,19 +18,8 @@ constexpr char kKey[] = "samples/older.wav";
 
 // A database and a storage folder of their own, where objects can be stored
 // the way the service stored them before it kept digests.
-class ObjectDigests : public ::testing::Test {
+class ObjectDigests : public ScratchDatabase {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vantix-digests-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    db_ = std::move(*db::Database::open((folder_ / "vantix.db").string()));
-    ASSERT_TRUE(db::create_schema(*db_));
-  }
-  void TearDown() override {
-    db_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
   // New bytes under `key`, as an upload stores them, without recording a digest.
   void store(const std::string& key, const std::string& bytes) {
     ASSERT_TRUE(storage::write_object(storage_dir(), key, bytes));
@@ -40,9 +27,6 @@ class ObjectDigests : public ::testing::Test {
         *db_, {key, "audio/wav", static_cast<std::int64_t>(bytes.size()), std::nullopt, "2026-01-01T00:00:00Z"}));
   }
   std::filesystem::path storage_dir() const { return folder_ / "storage"; }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<db::Database> db_;
 };
 
 TEST_F(ObjectDigests, AnOlderObjectGetsItsDigestFromItsBytesOnceAndKeepsIt) {

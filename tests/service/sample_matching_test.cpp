@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
+#include <map>
 
-#include "service/db/database.h"
+#include "scratch_database.h"
 #include "service/db/packs.h"
 #include "service/db/samples.h"
-#include "service/db/schema.h"
 #include "service/db/tags.h"
 
 namespace vantix::service::testing {
@@ -16,7 +15,7 @@ namespace {
 // match_samples against a plain reading of the same small catalogue. Pages
 // smaller than the catalogue make every listing count its matches on an index,
 // as a listing of a large catalogue does.
-class SampleMatching : public ::testing::Test {
+class SampleMatching : public ScratchDatabase {
  protected:
   struct Made {
     std::int64_t seq;
@@ -28,10 +27,8 @@ class SampleMatching : public ::testing::Test {
   };
 
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vantix-matching-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    db_ = std::move(*db::Database::open((folder_ / "vantix.db").string()));
-    ASSERT_TRUE(db::create_schema(*db_));
+    ScratchDatabase::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* name : {"Kick", "Dark", "Warm", "Loop"}) tags_.push_back(*db::insert_tag(*db_, name, "other"));
     const auto approved = db::insert_pack(
         *db_, {.id = "approved", .title = "Approved", .moderation_status = "approved", .created_at = "2026-01-01"});
@@ -61,10 +58,6 @@ class SampleMatching : public ::testing::Test {
       made_.push_back(made);
     }
   }
-  void TearDown() override {
-    db_.reset();
-    std::filesystem::remove_all(folder_);
-  }
 
   // Newest first, as the listing without text orders them.
   std::vector<std::int64_t> expected(const db::SampleFilter& filter) const {
@@ -93,9 +86,6 @@ class SampleMatching : public ::testing::Test {
     }
     return seqs;
   }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<db::Database> db_;
   std::vector<std::int64_t> tags_;
   std::vector<Made> made_;
 };
@@ -164,6 +154,57 @@ TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
     EXPECT_EQ(first.best, best) << c.name;
   }
   ASSERT_GT(db::match_samples(*db_, cases[0].filter, 1, 0, 0).total, 10) << "the fixture should tie many ranks";
+}
+
+// The rank that search orders text matches by is bm25's, to the last bit, with
+// the row's size read from the docsize blob or, without a usable one, from FTS5.
+TEST_F(SampleMatching, SampleRankScoresAsBm25) {
+  // Titles of many lengths and repeated words, so that sizes and frequencies vary.
+  const char* titles[] = {"Kick", "Kick_Kick_Kick", "Dark Kick with a long tail of many more words", "Pad_Dark_Dark",
+                          "Warm_Pad_Kick_Loop_Kick_Dark_Warm_Pad"};
+  for (int i = 0; i < 5; ++i) {
+    const db::SampleRow row{.id = std::string("long") + std::to_string(i),
+                            .title = titles[i],
+                            .sample_type = "loop",
+                            .file_path = "samples/long.wav",
+                            .processing_status = "ready",
+                            .created_at = "2026-01-01"};
+    ASSERT_TRUE(db::insert_sample(*db_, row, std::nullopt, std::nullopt));
+  }
+  struct Size {
+    const char* name;
+    const char* sql;
+  };
+  const std::vector<Size> sizes = {
+      {"docsize blob",
+       "SELECT f.rowid, sample_rank(sample_search, z.sz) FROM sample_search f JOIN sample_search_docsize z "
+       "ON z.id = f.rowid WHERE sample_search MATCH :q"},
+      {"no blob", "SELECT rowid, sample_rank(sample_search, NULL) FROM sample_search WHERE sample_search MATCH :q"},
+      {"malformed blob",
+       "SELECT rowid, sample_rank(sample_search, x'ff') FROM sample_search WHERE sample_search MATCH :q"},
+      {"blob too long",
+       "SELECT rowid, sample_rank(sample_search, x'010203') FROM sample_search WHERE sample_search MATCH :q"},
+  };
+  const auto scores = [this](const char* sql, const std::string& query) {
+    std::map<std::int64_t, double> by_row;
+    auto q = db_->query(sql);
+    q.bind(":q", query);
+    while (q.step()) by_row[q.integer(0)] = q.real(1);
+    EXPECT_TRUE(q.error().empty()) << q.error();
+    return by_row;
+  };
+  struct Asked {
+    const char* text;
+    const char* column;
+  };
+  const std::vector<Asked> asked = {{"kick", nullptr},   {"dark kick", nullptr}, {"pad dark warm", nullptr},
+                                    {"k", nullptr},      {"loop", nullptr},      {"kick", "title"},
+                                    {"nothing", nullptr}};
+  for (const auto& [text, column] : asked) {
+    const auto query = *db::fts_prefix_query(text, column);
+    const auto bm25 = scores("SELECT rowid, rank FROM sample_search WHERE sample_search MATCH :q", query);
+    for (const auto& size : sizes) EXPECT_EQ(scores(size.sql, query), bm25) << text << ", " << size.name;
+  }
 }
 
 }  // namespace

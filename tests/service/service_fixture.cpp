@@ -7,13 +7,6 @@
 namespace vantix::service::testing {
 namespace {
 
-std::filesystem::path fresh_folder(const std::string& prefix = "vantix-service-test-") {
-  std::random_device random;
-  auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 // Seeding takes seconds and CTest runs every test in its own process, so the
 // seeded data folder is made once per build of this binary and copied.
 std::filesystem::path seeded_template() {
@@ -41,6 +34,13 @@ std::filesystem::path seeded_template() {
 }
 
 }  // namespace
+
+std::filesystem::path fresh_folder(const std::string& prefix) {
+  std::random_device random;
+  auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+  std::filesystem::create_directories(path);
+  return path;
+}
 
 std::unique_ptr<RunningService> ServiceTest::service_;
 

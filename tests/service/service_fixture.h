@@ -16,6 +16,9 @@
 
 namespace vantix::service::testing {
 
+// A new empty folder under the system's temporary folder.
+std::filesystem::path fresh_folder(const std::string& prefix = "vantix-service-test-");
+
 // A real service on a loopback port over a fresh data folder seeded with the
 // demo catalogue, shared by the tests of one suite.
 class RunningService final {

@@ -1,32 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
-#include "service/db/database.h"
-#include "service/db/schema.h"
+#include "scratch_database.h"
 #include "service/db/tags.h"
 
 namespace vantix::service::testing {
 namespace {
 
-class Transactions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("vantix-transactions-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    db_ = std::move(*db::Database::open((folder_ / "vantix.db").string()));
-    ASSERT_TRUE(db::create_schema(*db_));
-  }
-  void TearDown() override {
-    db_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<db::Database> db_;
-};
+using Transactions = ScratchDatabase;
 
 // A BEGIN that fails is the caller's error; the work meant to run inside it
 // neither runs on its own nor ends a transaction it did not start.
