@@ -1,4 +1,4 @@
-#include "run.h"
+#include "shell/run.h"
 
 int main() {
   vantix::run();

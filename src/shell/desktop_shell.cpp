@@ -7,12 +7,12 @@
 #include <QWebEngineView>
 
 #include "download_manager/temp_samples_folder.h"
-#include "shell/app_page.h"
-#include "shell/bridge_script.h"
-#include "shell/facility_registration.h"
-#include "shell/folder_grant.h"
-#include "shell/housekeeping.h"
-#include "shell/scheme_handler.h"
+#include "shell/access/folder_grant.h"
+#include "shell/app/housekeeping.h"
+#include "shell/channel/bridge_script.h"
+#include "shell/channel/facility_registration.h"
+#include "shell/site/scheme_handler.h"
+#include "shell/window/app_page.h"
 #include "window_state.h"
 
 namespace vantix::shell {

@@ -6,18 +6,18 @@
 #include <memory>
 #include <optional>
 
-#include "shell/app_context.h"
-#include "shell/app_folders.h"
+#include "shell/access/fs_scope.h"
+#include "shell/access/user_places.h"
+#include "shell/app/app_context.h"
+#include "shell/app/app_folders.h"
+#include "shell/app/termination_signal.h"
+#include "shell/channel/facility_table.h"
+#include "shell/channel/native_commands.h"
+#include "shell/channel/shell_channel.h"
 #include "shell/facilities/dialog_facility.h"
 #include "shell/facilities/updater_facility.h"
-#include "shell/facility_table.h"
-#include "shell/fs_scope.h"
-#include "shell/main_window.h"
-#include "shell/native_commands.h"
-#include "shell/shell_channel.h"
-#include "shell/status_icon.h"
-#include "shell/termination_signal.h"
-#include "shell/user_places.h"
+#include "shell/window/main_window.h"
+#include "shell/window/status_icon.h"
 
 class QWebEngineProfile;
 

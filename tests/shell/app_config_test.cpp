@@ -1,4 +1,4 @@
-#include "shell/app_config.h"
+#include "shell/app/app_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/content_policy.h"
+#include "shell/window/content_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "shell/facility_registration.h"
-#include "shell/facility_table.h"
-#include "shell/permission_table.h"
+#include "shell/access/permission_table.h"
+#include "shell/channel/facility_registration.h"
+#include "shell/channel/facility_table.h"
 
 namespace vantix::shell {
 namespace {

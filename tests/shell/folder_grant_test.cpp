@@ -1,4 +1,4 @@
-#include "shell/folder_grant.h"
+#include "shell/access/folder_grant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/fs_scope.h"
+#include "shell/access/fs_scope.h"
 
 #include <gtest/gtest.h>
 

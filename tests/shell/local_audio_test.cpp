@@ -1,4 +1,4 @@
-#include "shell/local_audio.h"
+#include "shell/site/local_audio.h"
 
 #include <gtest/gtest.h>
 

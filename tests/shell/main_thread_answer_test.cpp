@@ -1,4 +1,4 @@
-#include "shell/main_thread_answer.h"
+#include "shell/channel/main_thread_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/permission_table.h"
+#include "shell/access/permission_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/user_places.h"
+#include "shell/access/user_places.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "shell/app_config.h"
+#include "shell/app/app_config.h"
 #include "shell/platform/system_names.h"
 
 namespace vantix::shell::facilities {

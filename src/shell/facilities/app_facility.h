@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "shell/facility_operation.h"
-#include "shell/result.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "bridge/command_args.h"
-#include "shell/app_config.h"
+#include "shell/app/app_config.h"
 
 namespace vantix::shell::facilities {
 namespace {

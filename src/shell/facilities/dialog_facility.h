@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "shell/facility_operation.h"
-#include "shell/fs_scope.h"
-#include "shell/result.h"
+#include "shell/access/fs_scope.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "shell/result.h"
-#include "shell/user_places.h"
+#include "shell/access/user_places.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/result.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

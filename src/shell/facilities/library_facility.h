@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "bridge/command_args.h"
-#include "shell/facility_operation.h"
-#include "shell/fs_scope.h"
-#include "shell/result.h"
+#include "shell/access/fs_scope.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/result.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "bridge/command_args.h"
-#include "shell/app_folders.h"
-#include "shell/facility_operation.h"
-#include "shell/result.h"
+#include "shell/app/app_folders.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
 
 namespace vantix::shell::facilities {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bridge/command_args.h"
-#include "shell/facility_table.h"
+#include "shell/channel/facility_table.h"
 #include "shell/platform/system_names.h"
 #include "shell/platform/update_install.h"
 #include "shell/updater/signed_release.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app_config.h"
-#include "shell/facility_operation.h"
-#include "shell/result.h"
+#include "shell/app/app_config.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
 #include "shell/updater/update_manifest.h"
 #include "shell/updater/user_copy.h"
 

@@ -6,7 +6,7 @@
 #include <QWebEngineView>
 #include <cmath>
 
-#include "shell/permission_table.h"
+#include "shell/access/permission_table.h"
 
 namespace vantix::shell::facilities {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "shell/facility_operation.h"
-#include "shell/main_window.h"
-#include "shell/result.h"
+#include "shell/channel/facility_operation.h"
+#include "shell/channel/result.h"
+#include "shell/window/main_window.h"
 
 namespace vantix::shell::facilities {
 
