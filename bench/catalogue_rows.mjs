@@ -54,15 +54,19 @@ const stats = (xs) => {
 }
 const fmt = (o) => `median ${o.median.toFixed(1)} ms, p95 ${o.p95.toFixed(1)} ms, max ${o.max.toFixed(1)} ms over ${o.frames} frames`
 
-// Scrolls the page's main scrolling area top to bottom and back, recording frame intervals.
-async function scrollFrames(page, selector) {
-  return page.evaluate(async (sel) => {
+// Scrolls the page's main scrolling area down and back by the same number of pixels a frame for every list
+// and every size, recording frame intervals: the same step brings the same number of rows into view each
+// frame whether the list holds 1,000 rows or 10,000, and the plain list scrolls the same distance (30,000 px,
+// short of the end of 1,000 plain rows, so that neither list idles at its end).
+const SCROLL_STEP_PX = 150
+const SCROLL_FRAMES = 200
+async function scrollFrames(page, selector, rows) {
+  return page.evaluate(async ([sel, rowCount, step, count]) => {
     const area = document.querySelector(sel) ?? document.scrollingElement
     const frames = []
     let last = performance.now()
-    const step = Math.max(40, area.scrollHeight / 240)
     for (let dir of [1, -1]) {
-      for (let i = 0; i < 240; i++) {
+      for (let i = 0; i < count; i++) {
         area.scrollTop += dir * step
         await new Promise((r) => requestAnimationFrame(r))
         const now = performance.now()
@@ -70,10 +74,9 @@ async function scrollFrames(page, selector) {
         last = now
       }
     }
-    return frames
-  }, selector)
+    return { frames, rowsPerFrame: (step * rowCount) / area.scrollHeight }
+  }, [selector, rows, SCROLL_STEP_PX, SCROLL_FRAMES])
 }
-
 
 // The page's JS heap after a full collection, in MiB.
 async function heapMiB(page) {
@@ -83,6 +86,8 @@ async function heapMiB(page) {
   await cdp.detach()
   return usedSize / 2 ** 20
 }
+
+const seen = async (handle) => (await handle).jsonValue()
 
 async function measure(ROWS) {
   const list = samples(ROWS)
@@ -99,32 +104,36 @@ async function measure(ROWS) {
 
   await page.goto(`${origin}/search?q=bench`)
   // The list holds every row once it reports them all (a virtual list draws only those near the view) or draws them all.
-  await page.waitForFunction(
-    (n) => document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count') === String(n) || document.querySelectorAll('[data-asset-item]').length === n,
-    ROWS,
-    { timeout: 300_000 },
+  // Each wait answers the page's own time when it saw the state, not the time a later round trip reads.
+  const rowsAt = await seen(
+    page.waitForFunction(
+      (n) => (document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count') === String(n) || document.querySelectorAll('[data-asset-item]').length === n) && performance.now(),
+      ROWS,
+      { timeout: 300_000 },
+    ),
   )
-  const rowsAt = await page.evaluate(() => performance.now())
   // Timed from the moment the list's answer had fully arrived in the page.
   const answeredAt = await page.evaluate(
     () => performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/samples')?.responseEnd ?? 0,
   )
   // Waveforms are drawn for the rows in view; the rest come as they scroll in.
-  await page.waitForFunction(
-    (areaSelector) => {
-      const area = document.querySelector(areaSelector)?.getBoundingClientRect()
-      if (!area) return false
-      const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
-        const r = w.getBoundingClientRect()
-        return r.bottom > area.top && r.top < area.bottom
-      })
-      return inView.length > 0 && inView.every((w) => w.querySelector('canvas'))
-    },
-    MAIN_SCROLL,
-    { timeout: 300_000, polling: 50 },
+  const wavesAt = await seen(
+    page.waitForFunction(
+      (areaSelector) => {
+        const area = document.querySelector(areaSelector)?.getBoundingClientRect()
+        if (!area) return false
+        const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
+          const r = w.getBoundingClientRect()
+          return r.bottom > area.top && r.top < area.bottom
+        })
+        return inView.length > 0 && inView.every((w) => w.querySelector('svg')) && performance.now()
+      },
+      MAIN_SCROLL,
+      { timeout: 300_000, polling: 50 },
+    ),
   )
-  const wavesAt = await page.evaluate(() => performance.now())
-  const appFrames = stats(await scrollFrames(page, MAIN_SCROLL))
+  const appScroll = await scrollFrames(page, MAIN_SCROLL, ROWS)
+  const appFrames = stats(appScroll.frames)
   const appHeap = await heapMiB(page)
   const appRowsDrawn = await page.evaluate(() => document.querySelectorAll('[data-asset-item]').length)
 
@@ -139,7 +148,8 @@ async function measure(ROWS) {
     document.body.offsetHeight
     return new Promise((r) => requestAnimationFrame(() => r(performance.now() - t0)))
   }, list)
-  const plainFrames = stats(await scrollFrames(plain, '#list'))
+  const plainScroll = await scrollFrames(plain, '#list', ROWS)
+  const plainFrames = stats(plainScroll.frames)
   const plainHeap = await heapMiB(plain)
   const rowsMs = rowsAt - answeredAt
 
@@ -148,8 +158,8 @@ async function measure(ROWS) {
   console.log(`${rows} app, answer to every row in the page (${appRowsDrawn} drawn) ${rowsMs.toFixed(0)} ms`)
   console.log(`${rows} app, answer to the waveforms of the rows in view ${(wavesAt - answeredAt).toFixed(0)} ms`)
   console.log(`${rows} plain HTML list, rendered ${plainRender.toFixed(0)} ms`)
-  console.log(`${rows} app, scrolling frame ${fmt(appFrames)}`)
-  console.log(`${rows} plain HTML list, scrolling frame ${fmt(plainFrames)}`)
+  console.log(`${rows} app, scrolling frame ${fmt(appFrames)}, ${appScroll.rowsPerFrame.toFixed(1)} rows a frame`)
+  console.log(`${rows} plain HTML list, scrolling frame ${fmt(plainFrames)}, ${plainScroll.rowsPerFrame.toFixed(1)} rows a frame`)
   console.log(`ratio ${rows} rows in the page ${(rowsMs / plainRender).toFixed(2)} (target ≤ 2)`)
   console.log(`ratio ${rows} scrolling frame p95 ${(appFrames.p95 / plainFrames.p95).toFixed(2)} (target ≤ 1.25)`)
   console.log(`ratio ${rows} JS heap ${(appHeap / plainHeap).toFixed(2)} (app ${appHeap.toFixed(1)} MiB, plain list ${plainHeap.toFixed(1)} MiB)`)

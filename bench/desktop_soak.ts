@@ -1,8 +1,13 @@
 // Scripted use of the desktop window at an accelerated pace (search, scroll, play, download,
 // navigate, over and over) for VANTIX_SOAK_MINUTES (60; 2 when VANTIX_BENCH_SMALL is set),
 // with the process tree's PSS and the page's JS heap read every 30 s (10 s when small).
-// Prints the curve and the growth of the last third's median PSS over the first third's, the
-// reading before any use left out, the reference being the tree itself at the start.
+// Prints each reading as it is taken (a soak cut short keeps its curve so far), then the curve
+// and the growth of the last third's median PSS over the first third's, the reading before any
+// use left out, the reference being the tree itself at the start.
+// VANTIX_SOAK_ACTIVITIES (e.g. "play" or "search,navigate") keeps only those activities of the
+// cycle, to tell which one the memory follows; a play or a download without the search first
+// plays rows of one search page, and a scroll without it scrolls that page. VANTIX_SOAK_HIDE, a CSS
+// selector, keeps what it matches out of the layout, for the same purpose.
 // Run: bash bench/desktop_soak.sh (needs a display; builds nothing itself).
 import { expect, it } from 'vitest'
 import { navigate, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
@@ -18,6 +23,10 @@ const sampleEveryMs = small ? 10_000 : 30_000
 // Each one's first rows can play for a visitor: a gated pack's samples carry no stream address.
 const SEARCHES = ['Techno Loop', 'Kick', 'Bass', 'Pad']
 const ROWS = '[data-testid="asset-list"] [data-asset-item]'
+const ACTIVITIES = ['search', 'scroll', 'play', 'download', 'navigate'] as const
+const activities = new Set((process.env.VANTIX_SOAK_ACTIVITIES ?? ACTIVITIES.join(',')).split(',').map((a) => a.trim()))
+for (const a of activities) if (!(ACTIVITIES as readonly string[]).includes(a)) throw new Error(`unknown soak activity "${a}"; known: ${ACTIVITIES.join(', ')}`)
+const doing = (activity: (typeof ACTIVITIES)[number]) => activities.has(activity)
 
 interface Point {
   seconds: number
@@ -29,7 +38,16 @@ interface Point {
   dom: { nodes: number; documents: number; jsEventListeners: number }
   // PSS by process kind (browser, renderer, utility …), to tell which one grows.
   kinds: Map<string, number>
+  // The renderers' PSS in shared memory (decoded images, tiles) and in anonymous memory (heaps).
+  renderer: { shared: number; anonymous: number }
 }
+
+// One reading as a table row: time, cycles, tree PSS and RSS, JS heap, DOM counters, renderer split.
+const row = (p: Point) =>
+  `${`${p.seconds.toFixed(0)} s`.padStart(7)}${String(p.cycles).padStart(8)}${`${p.pss.toFixed(0)} MiB`.padStart(11)}` +
+  `${`${p.rss.toFixed(0)} MiB`.padStart(11)}${`${p.jsHeap.toFixed(1)} MiB`.padStart(10)}` +
+  `${`${p.dom.nodes}/${p.dom.documents}/${p.dom.jsEventListeners}`.padStart(27)}` +
+  `${`${p.renderer.shared.toFixed(0)}/${p.renderer.anonymous.toFixed(0)}`.padStart(11)}`
 
 it(`uses the desktop window for ${minutes} min and reads its memory`, async () => {
   const service = await startService()
@@ -42,47 +60,71 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     const devtools = await page.context().newCDPSession(page)
     await page.waitForLoadState('domcontentloaded')
     await signInThroughPage(page)
+    const hide = process.env.VANTIX_SOAK_HIDE
+    if (hide) await page.addStyleTag({ content: `${hide} { display: none !important }` })
     const started = Date.now()
     let cycles = 0
     let nextSample = started
     const sample = async () => {
-      const { pss, rss, processes } = treeMemory(desktop.child.pid!)
+      const { pss, rss, processes } = treeMemory(desktop.child.pid!, { split: true })
       const kinds = new Map<string, number>()
-      for (const p of processes) kinds.set(p.kind, (kinds.get(p.kind) ?? 0) + p.pss)
+      const renderer = { shared: 0, anonymous: 0 }
+      for (const p of processes) {
+        kinds.set(p.kind, (kinds.get(p.kind) ?? 0) + p.pss)
+        if (!p.kind.startsWith('renderer')) continue
+        renderer.shared += p.mappings!.shared
+        renderer.anonymous += p.mappings!.anonymous
+      }
       // performance.memory is rounded into coarse buckets and cached for minutes; this is exact.
       const jsHeap = (await devtools.send('Runtime.getHeapUsage')).usedSize / 2 ** 20
       const dom = await devtools.send('Memory.getDOMCounters')
-      curve.push({ seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap, dom, kinds })
+      const point = { seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap, dom, kinds, renderer }
+      curve.push(point)
+      console.log(`soak reading ${row(point)}  ${[...kinds].map(([kind, mib]) => `${kind} ${mib.toFixed(0)}`).join(' | ')}`)
       nextSample += sampleEveryMs
     }
+    let onSearchPage = false
+    let played = false
     while (Date.now() - started < minutes * 60_000) {
       if (Date.now() >= nextSample) await sample()
-      const query = SEARCHES[cycles % SEARCHES.length]
-      await navigate(page, `/search?q=${query}`)
-      await waitForElement(page, ROWS)
-      await page.evaluate(() => {
-        const scroller = document.querySelector('[data-testid="page-scroll"] [data-overlayscrollbars-viewport]') ?? document.scrollingElement
-        scroller?.scrollTo({ top: scroller.scrollHeight })
-        scroller?.scrollTo({ top: 0 })
-      })
-      const cover = await page.evaluate(
-        ([css, row]) => {
-          const covers = document.querySelectorAll(css)
-          const r = covers[Math.min(covers.length - 1, row)].getBoundingClientRect()
-          return { x: r.x + r.width / 2, y: r.y + r.height / 2 }
-        },
-        [`${ROWS} [data-testid="row-cover"]`, cycles % 3] as const,
-      )
-      await page.mouse.click(cover.x, cover.y)
-      await expect.poll(() => mediaTime(page), { timeout: 10_000, interval: 50 }).toBeGreaterThan(0)
-      // Clicked in the page: an element handle would hold the button, and through its listeners the
-      // whole page it was on, for as long as the DevTools session lasts.
-      await page.evaluate((css) => (document.querySelector(css) as HTMLElement | null)?.click(), '[data-testid="download-button"]')
-      await navigate(page, '/packs')
-      await waitForElement(page, '[data-testid="pack-card"]')
-      await navigate(page, '/downloads')
-      await navigate(page, '/')
-      await waitForElement(page, '[data-testid="latest-packs"] [data-testid="pack-card"]')
+      if (doing('search') || (!onSearchPage && (doing('scroll') || doing('play') || doing('download')))) {
+        await navigate(page, `/search?q=${SEARCHES[cycles % SEARCHES.length]}`)
+        await waitForElement(page, ROWS)
+        onSearchPage = true
+      }
+      if (doing('scroll')) {
+        await page.evaluate(() => {
+          const scroller = document.querySelector('[data-testid="page-scroll"] [data-overlayscrollbars-viewport]') ?? document.scrollingElement
+          scroller?.scrollTo({ top: scroller.scrollHeight })
+          scroller?.scrollTo({ top: 0 })
+        })
+      }
+      if (doing('play') || (doing('download') && !played)) {
+        const cover = await page.evaluate(
+          ([css, row]) => {
+            const covers = document.querySelectorAll(css)
+            const r = covers[Math.min(covers.length - 1, row)].getBoundingClientRect()
+            return { x: r.x + r.width / 2, y: r.y + r.height / 2 }
+          },
+          [`${ROWS} [data-testid="row-cover"]`, cycles % 3] as const,
+        )
+        await page.mouse.click(cover.x, cover.y)
+        await expect.poll(() => mediaTime(page), { timeout: 10_000, interval: 50 }).toBeGreaterThan(0)
+        played = true
+      }
+      if (doing('download')) {
+        // Clicked in the page: an element handle would hold the button, and through its listeners the
+        // whole page it was on, for as long as the DevTools session lasts.
+        await page.evaluate((css) => (document.querySelector(css) as HTMLElement | null)?.click(), '[data-testid="download-button"]')
+      }
+      if (doing('navigate')) {
+        await navigate(page, '/packs')
+        await waitForElement(page, '[data-testid="pack-card"]')
+        await navigate(page, '/downloads')
+        await navigate(page, '/')
+        await waitForElement(page, '[data-testid="latest-packs"] [data-testid="pack-card"]')
+        onSearchPage = false
+      }
       cycles += 1
     }
     await sample()
@@ -92,16 +134,10 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   }
 
   const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-  console.log(`desktop soak: ${minutes} min, ${curve.at(-1)!.cycles} cycles of search, scroll, play, download, navigate; load average ${load}`)
+  console.log(`desktop soak: ${minutes} min, ${curve.at(-1)!.cycles} cycles of ${[...activities].join(', ')}; load average ${load}`)
   const kinds = [...new Set(curve.flatMap((p) => [...p.kinds.keys()]))].sort()
-  console.log(`   time  cycles   tree PSS   tree RSS   JS heap  nodes/documents/listeners  PSS of ${kinds.join(' | ')}`)
-  for (const p of curve)
-    console.log(
-      `${`${p.seconds.toFixed(0)} s`.padStart(7)}${String(p.cycles).padStart(8)}${`${p.pss.toFixed(0)} MiB`.padStart(11)}` +
-        `${`${p.rss.toFixed(0)} MiB`.padStart(11)}${`${p.jsHeap.toFixed(1)} MiB`.padStart(10)}` +
-        `${`${p.dom.nodes}/${p.dom.documents}/${p.dom.jsEventListeners}`.padStart(27)}  ` +
-        kinds.map((k) => `${(p.kinds.get(k) ?? 0).toFixed(0)}`).join(' | '),
-    )
+  console.log(`   time  cycles   tree PSS   tree RSS   JS heap  nodes/documents/listeners  rend. shm/anon  PSS of ${kinds.join(' | ')}`)
+  for (const p of curve) console.log(`${row(p)}  ${kinds.map((k) => `${(p.kinds.get(k) ?? 0).toFixed(0)}`).join(' | ')}`)
   // The first point is before any use; the curve is judged from the second on.
   const used = curve.slice(1)
   const third = Math.max(1, Math.floor(used.length / 3))

@@ -51,9 +51,31 @@ function memoryOf(pid) {
   }
 }
 
-/** The PSS and RSS (MiB) of `pid` and every process below it, and each process's kind and share. */
-export function treeMemory(pid) {
-  const processes = processTree(pid).map(({ pid: p, kind }) => ({ kind, ...memoryOf(p) }))
+// PSS (MiB) of one process by what its mappings hold: shared memory (the engine's decoded-image
+// and tile caches live there), anonymous memory (the heaps) and files (code and data).
+function mappingsOf(pid) {
+  const split = { shared: 0, anonymous: 0, files: 0 }
+  let kind = 'files'
+  try {
+    for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+      const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line)
+      if (mapping) {
+        const name = mapping[1]
+        kind = name.startsWith('/dev/shm/') || name.startsWith('/memfd:') ? 'shared' : name === '' || name.startsWith('[') ? 'anonymous' : 'files'
+      } else if (line.startsWith('Pss:')) split[kind] += Number(line.split(/\s+/)[1]) / 1024
+    }
+  } catch {
+    /* gone */
+  }
+  return split
+}
+
+/**
+ * The PSS and RSS (MiB) of `pid` and every process below it, and each process's kind, share and,
+ * with `split`, its PSS by kind of mapping.
+ */
+export function treeMemory(pid, { split = false } = {}) {
+  const processes = processTree(pid).map(({ pid: p, kind }) => ({ kind, ...memoryOf(p), ...(split ? { mappings: mappingsOf(p) } : {}) }))
   return {
     processes,
     pss: processes.reduce((sum, p) => sum + p.pss, 0),
