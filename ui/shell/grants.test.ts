@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest'
 // feature. Both lists are read from the sources themselves.
 
 const uiRoot = resolve(__dirname, '..')
-const permissionTable = resolve(uiRoot, '../src/shell/permission_table.cpp')
+const permissionTable = resolve(uiRoot, '../src/shell/access/permission_table.cpp')
 
 function sources(dir: string): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {

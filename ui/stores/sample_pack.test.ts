@@ -35,4 +35,15 @@ describe('sample-pack store', () => {
     api.GET.mockResolvedValueOnce({ error: { detail: 'Not found' } })
     expect(await store.getPackById('nope')).toBeNull()
   })
+
+  it('shows the packs of the newest search when an older one answers late', async () => {
+    const store = useSamplePackStore()
+    let answerOld: (value: unknown) => void = () => {}
+    api.GET.mockReturnValueOnce(new Promise((resolve) => (answerOld = resolve))).mockResolvedValueOnce({ data: { items: [{ id: 'drum' }], page: 1, total: 1 } })
+    const old = store.searchPacks({ q: 'd' })
+    await store.searchPacks({ q: 'drum' })
+    answerOld({ data: { items: [{ id: 'd1' }, { id: 'd2' }], page: 1, total: 2 } })
+    await old
+    expect([store.packs.map((p) => p.id), store.total, store.isLoading]).toEqual([['drum'], 1, false])
+  })
 })

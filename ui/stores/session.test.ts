@@ -138,6 +138,48 @@ describe('session sign-in, sign-up and sign-out', () => {
     expect(localStorage.getItem('access_token')).toBeNull()
   })
 
+  const busy = (retryAfter: string | null, status = 503) =>
+    new Response('{"detail":"busy"}', { status, headers: retryAfter === null ? {} : { 'Retry-After': retryAfter } })
+
+  it.each([
+    ['signs in', 'POST /api/v1/auth/signin', () => json({ access_token: 'a1', refresh_token: 'r1' })],
+    ['signs up', 'POST /api/v1/auth/signup', () => json(record('user'), 201)],
+  ])('%s on the second try when the first is answered busy, after the wait asked for', async (_, route, answer) => {
+    vi.useFakeTimers()
+    const answers = [busy('2'), answer()]
+    const sent = server({ [route]: () => answers.shift()!, 'GET /api/v1/users/me': () => json(record('user')) })
+    const session = useSessionStore()
+    const done =
+      route === 'POST /api/v1/auth/signin'
+        ? session.login('neo@x.io', 'secret-pass')
+        : session.register('a@b.io', 'password1', 'neo')
+    const tries = () => sent.filter((r) => `${r.method} ${new URL(r.url).pathname}` === route).length
+    await vi.advanceTimersByTimeAsync(1999)
+    expect(tries()).toBe(1)
+    await vi.advanceTimersByTimeAsync(1)
+    expect(await done).toBe(true)
+    expect(session.error).toBeNull()
+    expect(tries()).toBe(2)
+  })
+
+  it.each([
+    ['busy twice', [busy('1'), busy('1')], 2],
+    ['busy without a wait', [busy(null)], 1],
+    ['busy for longer than a person waits', [busy('3600')], 1],
+    ['a wait that is no number of seconds', [busy('soon')], 1],
+    ['too many attempts', [busy('1', 429)], 1],
+  ])('fails a sign-in that is %s with the fixed text, tried as often as it may be', async (_, answers, tries) => {
+    vi.useFakeTimers()
+    const sent = server({ 'POST /api/v1/auth/signin': () => answers.shift()! })
+    const session = useSessionStore()
+    const done = session.login('neo@x.io', 'secret-pass')
+    await vi.runAllTimersAsync()
+    expect(await done).toBe(false)
+    expect(session.error).toBe('Неверный email или пароль')
+    expect(sent).toHaveLength(tries)
+    expect(localStorage.getItem('access_token')).toBeNull()
+  })
+
   it.each([
     [undefined, { email: 'a@b.io', password: 'password1', username: 'neo' }],
     ['tg-42', { email: 'a@b.io', password: 'password1', username: 'neo', telegram_linked_account_id: 'tg-42' }],

@@ -1,6 +1,7 @@
 import { computed, ref } from 'vue'
 import { defineStore } from 'pinia'
 import { accessToken, apiClient, clearTokens, getAccessToken, getRefreshToken, setTokens } from '@/api'
+import { retryOnceWhenBusy } from '@/api/busy_retry'
 import { putToUploadUrl } from '@/api/presigned_upload'
 import { toggleFavoriteCopies } from './favorite_copies'
 import { pagedSampleList } from './paged_sample_list'
@@ -53,7 +54,9 @@ export const useSessionStore = defineStore('session', () => {
     isLoading.value = true
     error.value = null
     try {
-      const { data, error: failure } = await apiClient.POST('/api/v1/auth/signin', { body: { email, password } })
+      const { data, error: failure } = await retryOnceWhenBusy(() =>
+        apiClient.POST('/api/v1/auth/signin', { body: { email, password } }),
+      )
       if (failure || !data) {
         error.value = SIGN_IN_FAILED
         return false
@@ -84,7 +87,7 @@ export const useSessionStore = defineStore('session', () => {
         username,
         ...(telegramLinkedAccountId != null ? { telegram_linked_account_id: telegramLinkedAccountId } : {}),
       }
-      const { data, error: failure } = await apiClient.POST('/api/v1/auth/signup', { body })
+      const { data, error: failure } = await retryOnceWhenBusy(() => apiClient.POST('/api/v1/auth/signup', { body }))
       if (failure || !data) {
         error.value = SIGN_UP_FAILED
         return false

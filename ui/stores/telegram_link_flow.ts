@@ -1,6 +1,6 @@
 import { apiClient, openUrl, setTokens } from '@/api'
+import { pollTelegramStatus } from '@/api/telegram_status'
 
-export const TELEGRAM_POLL_MS = 2000
 const DEFAULT_EXPIRES_IN_S = 600
 
 /**
@@ -11,33 +11,23 @@ const DEFAULT_EXPIRES_IN_S = 600
 export async function runTelegramLinkFlow(loadProfile: () => Promise<void>): Promise<boolean> {
   const { data } = await apiClient.GET('/api/v1/auth/telegram-auth-token')
   if (!data?.deep_link || !data.session_token) return false
-  const sessionToken = data.session_token
   const expiresInMs = (data.expires_in ?? DEFAULT_EXPIRES_IN_S) * 1000
   await openUrl(data.deep_link)
 
-  return new Promise<boolean>((resolve) => {
-    let settled = false
-    const finish = (result: boolean) => {
-      clearInterval(poll)
-      clearTimeout(deadline)
-      if (settled) return
-      settled = true
-      resolve(result)
-    }
-    const check = async () => {
-      const { data: status } = await apiClient
-        .GET('/api/v1/auth/telegram-auth-status', { params: { query: { session_token: sessionToken } } })
-        .catch(() => ({ data: undefined }))
+  const linked = await pollTelegramStatus(data.session_token, {
+    oneAtATime: false,
+    timeoutMs: expiresInMs,
+    decide: (status) => {
       if (status?.status === 'authorized' && status.tokens) {
-        clearInterval(poll)
         setTokens(status.tokens.access_token, status.tokens.refresh_token)
-        await loadProfile()
-        finish(true)
-      } else if (status?.status === 'expired' || status?.status === 'not_found') {
-        finish(false)
+        return loadProfile().then(
+          () => true,
+          () => false,
+        )
       }
-    }
-    const poll = setInterval(check, TELEGRAM_POLL_MS)
-    const deadline = setTimeout(() => finish(false), expiresInMs)
+      if (status?.status === 'expired' || status?.status === 'not_found') return false
+      return undefined
+    },
   })
+  return linked ?? false
 }

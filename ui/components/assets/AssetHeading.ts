@@ -12,9 +12,10 @@ interface HeadingProps {
 // Title, pack and drag hint of a sample, alike in the card and the table row. A render function
 // without a component instance, as drawn rows are many.
 const AssetHeading: FunctionalComponent<HeadingProps> = ({ asset, row, bpm }) => {
-  const packLink = row.packLink.value
+  const packLink = row.packLink()
+  const sampleLink = row.sampleLink()
   return h('div', { class: 'min-w-0' }, [
-    h('a', { href: row.href(row.sampleLink.value), class: 'block truncate text-sm font-medium hover:underline', 'data-testid': 'asset-title', onClick: (e: MouseEvent) => row.go(e, row.sampleLink.value) }, row.title.value),
+    h('a', { href: row.href(sampleLink), class: 'block truncate text-sm font-medium hover:underline', 'data-testid': 'asset-title', onClick: (e: MouseEvent) => row.go(e, sampleLink) }, row.title()),
     h('div', { class: 'flex min-w-0 items-center gap-2 text-xs text-muted-foreground', 'data-no-row-play': '' }, [
       packLink ? h('a', { href: row.href(packLink), class: 'truncate hover:underline', onClick: (e: MouseEvent) => row.go(e, packLink) }, asset.sample_pack?.title) : null,
       bpm && asset.bpm != null ? h('span', { class: 'shrink-0' }, `${asset.bpm} BPM`) : null,

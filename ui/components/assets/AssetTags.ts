@@ -1,7 +1,8 @@
 import { h, type FunctionalComponent } from 'vue'
 import { Loader2 } from 'lucide-vue-next'
 import type { Tag } from '@/stores/catalog_types'
-import { PROCESSING_TEXT, TAG_TINTS } from './asset_show'
+import { PROCESSING_TEXT } from './processing_text'
+import { TAG_TINTS } from './tag_tints'
 
 interface TagsProps {
   tags: Tag[]

@@ -1,5 +1,6 @@
 import type { Sample, Tag } from '@/stores/catalog_types'
-import { SHOW_ALL, type AssetAction, type AssetShow } from './asset_show'
+import type { AssetAction } from './asset_action'
+import { SHOW_ALL, type AssetShow } from './asset_show'
 
 /** Hooks and handlers a list hands to every row, whichever the layout. */
 export interface AssetHooks {

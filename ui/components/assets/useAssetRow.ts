@@ -1,4 +1,4 @@
-import { computed, ref, type Ref } from 'vue'
+import { ref, type Ref } from 'vue'
 import { useRouter } from 'vue-router'
 import type { Sample } from '@/stores/catalog_types'
 import { PLAY_THROTTLE_MS, useDockPlayerStore } from '@/stores/dock_player'
@@ -27,28 +27,32 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
   const drag = useDragOut(sample)
   const downloadBusy = ref(false)
 
-  const title = computed(() => displayTitle(props.asset.title))
-  const playable = computed(() => !!props.asset.stream_url)
-  const isCurrent = computed(() => dock.currentSample?.id === props.asset.id)
-  const playingHere = computed(() => isCurrent.value && dock.isPlaying)
-  const loadingHere = computed(() => isCurrent.value && dock.isLoading)
-  const processing = computed(() => {
+  // Plain getters, not computed refs: the row's render reads each once, and a list mounts several
+  // rows per scrolled frame, where a computed ref per value added up.
+  const title = () => displayTitle(props.asset.title)
+  const playable = () => !!props.asset.stream_url
+  const isCurrent = () => dock.currentSample?.id === props.asset.id
+  const playingHere = () => isCurrent() && dock.isPlaying
+  const loadingHere = () => isCurrent() && dock.isLoading
+  const processing = () => {
     const status = props.asset.processing_status
     return status && status !== 'ready' && session.role !== 'user' ? status : null
-  })
-  const downloaded = computed(() => downloadState.state.value === 'done')
-  const actionProps = computed(() => ({
-    asset: props.asset,
-    favorite: favorite.shown.value,
-    favoriteBusy: favorite.busy.value,
-    downloadBusy: downloadBusy.value || downloadState.state.value === 'queued' || downloadState.state.value === 'downloading',
-    downloaded: downloaded.value,
-    showDownload: props.show?.download ?? true,
-    onEdit: props.onEdit,
-    onDelete: props.onDelete,
-    onChangeAuthor: props.onChangeAuthor,
-    additionalActions: props.additionalActions,
-  }))
+  }
+  const actionProps = () => {
+    const state = downloadState.state.value
+    return {
+      asset: props.asset,
+      favorite: favorite.shown.value,
+      favoriteBusy: favorite.busy.value,
+      downloadBusy: downloadBusy.value || state === 'queued' || state === 'downloading',
+      downloaded: state === 'done',
+      showDownload: props.show?.download ?? true,
+      onEdit: props.onEdit,
+      onDelete: props.onDelete,
+      onChangeAuthor: props.onChangeAuthor,
+      additionalActions: props.additionalActions,
+    }
+  }
   // Event names as `v-on` takes them.
   const actionEvents = {
     favorite: () => void favorite.toggle(),
@@ -56,8 +60,8 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     reveal: () => void downloadState.reveal(),
   }
 
-  const sampleLink = computed(() => `/sample/${props.asset.id}`)
-  const packLink = computed(() => (props.asset.sample_pack ? `/sample-pack/${props.asset.sample_pack.id}` : undefined))
+  const sampleLink = () => `/sample/${props.asset.id}`
+  const packLink = () => (props.asset.sample_pack ? `/sample-pack/${props.asset.sample_pack.id}` : undefined)
   const href = (path: string) => linkHref(router, path)
   const go = (event: MouseEvent, path: string) => followLink(router, event, path)
 
@@ -75,7 +79,7 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
   let lastPlayAt = -Infinity
   function playFromRow() {
     const now = Date.now()
-    if (now - lastPlayAt < PLAY_THROTTLE_MS || !playable.value) return
+    if (now - lastPlayAt < PLAY_THROTTLE_MS || !playable()) return
     lastPlayAt = now
     dock.switchToSample(props.asset)
     dock.togglePlay()
@@ -96,7 +100,10 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     event.stopPropagation()
     if (event.key === ' ') playFromRow()
     else if (event.key === 'd') void runDownload()
-    else if (packLink.value) void router.push(packLink.value)
+    else {
+      const pack = packLink()
+      if (pack) void router.push(pack)
+    }
   }
 
   const rowEvents = {

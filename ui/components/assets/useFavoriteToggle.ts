@@ -1,4 +1,4 @@
-import { computed, ref, watch } from 'vue'
+import { computed, ref } from 'vue'
 import { useRouter } from 'vue-router'
 import type { Sample } from '@/stores/catalog_types'
 import { useSessionStore } from '@/stores/session'
@@ -9,15 +9,15 @@ export function useFavoriteToggle(sample: () => Sample | null) {
   const session = useSessionStore()
   const samples = useSampleStore()
   const router = useRouter()
-  const override = ref<boolean | null>(null)
+  // The state shown last, for the sample it was shown for: another sample shows its own again,
+  // without a watcher per control (rows of long lists each have one).
+  const override = ref<{ id: string; favorite: boolean } | null>(null)
   const busy = ref(false)
 
-  watch(
-    () => sample()?.id,
-    () => (override.value = null),
-  )
-
-  const shown = computed(() => override.value ?? !!sample()?.is_favorite)
+  const shown = computed(() => {
+    const s = sample()
+    return override.value && override.value.id === s?.id ? override.value.favorite : !!s?.is_favorite
+  })
 
   async function toggle() {
     const s = sample()
@@ -27,7 +27,7 @@ export function useFavoriteToggle(sample: () => Sample | null) {
       return
     }
     busy.value = true
-    override.value = !shown.value
+    override.value = { id: s.id, favorite: !shown.value }
     try {
       await session.toggleFavorite(s.id)
       await samples.toggleFavorite(s.id)

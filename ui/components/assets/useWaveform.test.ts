@@ -6,6 +6,14 @@ import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
 import { WAVEFORM_DELAY_MS, useWaveform } from './useWaveform'
 
+// The box sizes a test gives: happy-dom lays nothing out.
+const sizeCallbacks = new Map<Element, (width: number, height: number) => void>()
+vi.mock('./waveform_sizes', () => ({
+  observeSize: (el: Element, callback: (width: number, height: number) => void) => sizeCallbacks.set(el, callback),
+  unobserveSize: (el: Element) => sizeCallbacks.delete(el),
+}))
+const resize = (el: Element, width: number, height: number) => sizeCallbacks.get(el)!(width, height)
+
 const sample = (id: string, peaks = [1, 4, 2, 8]): Sample => ({
   id,
   title: id,
@@ -59,6 +67,33 @@ describe('useWaveform', () => {
     }
   })
 
+  it('follows the sample its box shows now, and two boxes of one sample alike', async () => {
+    const dock = useDockPlayerStore()
+    const peaks = [1, 4, 2, 8]
+    const row = mount(Waveform, { props: { asset: sample('a', peaks) } })
+    const twin = mount(Waveform, { props: { asset: sample('b', peaks) } })
+    await nextTick()
+    vi.advanceTimersByTime(WAVEFORM_DELAY_MS)
+
+    dock.$patch({ currentSample: sample('a'), currentTime: 5 })
+    await nextTick()
+    expect([progressClip(row), progressClip(twin)]).toEqual(['inset(0 50.000% 0 0)', null])
+
+    // The same box given another sample with the same peaks, as a page that shows one sample does.
+    await row.setProps({ asset: sample('b', peaks) })
+    await nextTick()
+    expect([progressClip(row), progressClip(twin)]).toEqual([null, null])
+
+    dock.$patch({ currentSample: sample('b'), currentTime: 2.5 })
+    await nextTick()
+    expect([progressClip(row), progressClip(twin)]).toEqual(['inset(0 75.000% 0 0)', 'inset(0 75.000% 0 0)'])
+
+    twin.unmount()
+    dock.$patch({ currentTime: 7.5 })
+    await nextTick()
+    expect(progressClip(row)).toBe('inset(0 25.000% 0 0)')
+  })
+
   it('draws nothing for a sample without peaks', async () => {
     const wrapper = mount(Waveform, { props: { asset: sample('a', []) } })
     useDockPlayerStore().$patch({ currentSample: sample('a') })
@@ -67,23 +102,29 @@ describe('useWaveform', () => {
     expect(wrapper.element.childElementCount).toBe(0)
   })
 
-  it('hands the canvas of a row that went away to the next row, detached from the old one', async () => {
+  it('draws the bars and their progress copy at the box size, again when it changes, and leaves nothing behind', async () => {
     const dock = useDockPlayerStore()
     dock.$patch({ currentSample: sample('a') })
     const a = mount(Waveform, { props: { asset: sample('a') } })
     await nextTick()
     vi.advanceTimersByTime(WAVEFORM_DELAY_MS)
-    const canvas = a.element.querySelector('canvas')
-    expect(canvas).not.toBeNull()
-    a.unmount()
-    expect(canvas!.isConnected).toBe(false)
+    const paths = () => [...a.element.querySelectorAll('path')].map((p) => [p.ownerSVGElement?.getAttribute('viewBox'), p.getAttribute('d')])
 
-    dock.$patch({ currentSample: sample('b') })
-    const b = mount(Waveform, { props: { asset: sample('b') }, attachTo: document.body })
-    await nextTick()
-    vi.advanceTimersByTime(WAVEFORM_DELAY_MS)
-    expect(b.element.querySelector('canvas')).toBe(canvas)
-    expect(a.element.querySelector('canvas')).toBeNull()
-    b.unmount()
+    resize(a.element, 12, 24)
+    const small = paths()
+    expect(small).toHaveLength(2)
+    expect(small[0][0]).toBe('0 0 12 24')
+    expect(small[1]).toEqual(small[0])
+
+    resize(a.element, 24, 24)
+    const wide = paths()
+    expect(wide[0][0]).toBe('0 0 24 24')
+    expect(wide[0][1]!.length).toBeGreaterThan(small[0][1]!.length)
+    expect(wide[1]).toEqual(wide[0])
+
+    const svgs = [...a.element.querySelectorAll('svg')]
+    a.unmount()
+    expect(svgs.map((svg) => svg.isConnected)).toEqual([false, false])
+    expect(sizeCallbacks.has(a.element)).toBe(false)
   })
 })

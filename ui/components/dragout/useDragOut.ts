@@ -1,4 +1,4 @@
-import { computed, ref, toValue, type MaybeRefOrGetter } from 'vue'
+import { ref, toValue, type MaybeRefOrGetter } from 'vue'
 import { tryOnScopeDispose } from '@vueuse/core'
 import { isDesktop } from '@/shell/desktop'
 import { useDownloadStore } from '@/stores/download'
@@ -19,7 +19,8 @@ export const DRAG_HINT = 'Папка открыта — перетащите ф�
 export function useDragOut(sample: MaybeRefOrGetter<Sample>) {
   const downloads = useDownloadStore()
   const samples = useSampleStore()
-  const isDownloaded = computed(() => downloads.latestItemFor(toValue(sample).id)?.status === 'done')
+  // Read at a press, not rendered: a plain getter, as every drawn row has one.
+  const isDownloaded = () => downloads.latestItemFor(toValue(sample).id)?.status === 'done'
   const dragging = ref(false)
   const hint = ref('')
 
@@ -41,7 +42,7 @@ export function useDragOut(sample: MaybeRefOrGetter<Sample>) {
   function onPointerDown(event: PointerEvent): void {
     if (!isDesktop || event.button !== 0 || sequenceRunning) return
     const current = toValue(sample)
-    if (!isDownloaded.value) {
+    if (!isDownloaded()) {
       clearTimeout(pressTimer)
       pressTimer = setTimeout(() => samples.showDragRequiresDownloadDialog(current.id, current), HOLD_BEFORE_DIALOG_MS)
       return
@@ -67,7 +68,7 @@ export function useDragOut(sample: MaybeRefOrGetter<Sample>) {
   }
 
   function onPointerMove(event: PointerEvent): void {
-    if (!pressPoint || !isDownloaded.value) return
+    if (!pressPoint || !isDownloaded()) return
     if (dragging.value) {
       event.preventDefault()
       moveGhost(event.clientX, event.clientY)

@@ -1,7 +1,6 @@
 import { apiClient } from '@/api'
-import type { components } from '@/api/schema'
+import { pollTelegramStatus, type TelegramStatus } from '@/api/telegram_status'
 
-export const TELEGRAM_POLL_MS = 2000
 export const TELEGRAM_MAX_POLLS = 300
 
 export type TelegramAttempt = { deepLink: string; sessionToken: string }
@@ -24,11 +23,7 @@ export async function startTelegramAttempt(): Promise<TelegramAttempt | null> {
   return { deepLink: data.deep_link, sessionToken: data.session_token }
 }
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
-
-type StatusAnswer = components['schemas']['TelegramAuthStatus']
-
-function decide(answer: StatusAnswer): TelegramOutcome {
+function outcomeOf(answer: TelegramStatus): TelegramOutcome {
   switch (answer.status) {
     case 'authorized':
       return answer.tokens
@@ -50,14 +45,11 @@ function decide(answer: StatusAnswer): TelegramOutcome {
  * empty answers, "pending" and "not_found" keep waiting; any other status decides.
  */
 export async function waitForTelegram(sessionToken: string): Promise<TelegramOutcome> {
-  for (let poll = 0; poll < TELEGRAM_MAX_POLLS; poll++) {
-    await sleep(TELEGRAM_POLL_MS)
-    const answer = await apiClient
-      .GET('/api/v1/auth/telegram-auth-status', { params: { query: { session_token: sessionToken } } })
-      .then(({ data }) => data)
-      .catch(() => undefined)
-    if (!answer?.status || answer.status === 'pending' || answer.status === 'not_found') continue
-    return decide(answer)
-  }
-  return { kind: 'error', message: TELEGRAM_TIMED_OUT }
+  const outcome = await pollTelegramStatus(sessionToken, {
+    oneAtATime: true,
+    maxPolls: TELEGRAM_MAX_POLLS,
+    decide: (answer) =>
+      !answer?.status || answer.status === 'pending' || answer.status === 'not_found' ? undefined : outcomeOf(answer),
+  })
+  return outcome ?? { kind: 'error', message: TELEGRAM_TIMED_OUT }
 }

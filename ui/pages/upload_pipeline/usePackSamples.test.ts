@@ -47,4 +47,20 @@ describe('usePackSamples', () => {
     await vi.advanceTimersByTimeAsync(PROCESSING_POLL_MS * 3)
     expect(api.GET).toHaveBeenCalledTimes(2)
   })
+
+  it('appends the next page with its chips, and a load that fails starts over empty', async () => {
+    const scope = effectScope()
+    const pack = scope.run(() => usePackSamples(() => 'p1'))!
+    api.GET.mockResolvedValueOnce(page([sample('a', 'ready')], 2))
+    await pack.load()
+    api.GET.mockResolvedValueOnce({ data: { items: [sample('b', 'ready', [tag(4, 'house')])], total: 2, page: 2, total_pages: 2 } })
+    await pack.loadMore()
+    expect([pack.samples.value.map((s) => s.id), pack.chips.value.map((c) => c.name)]).toEqual([['a', 'b'], ['trap', 'house']])
+    await pack.loadMore()
+    expect(api.GET.mock.calls.map(([, options]) => options.params.query.page)).toEqual([1, 2])
+    api.GET.mockRejectedValueOnce(new TypeError('Failed to fetch'))
+    await pack.load()
+    expect([pack.samples.value, pack.chips.value, pack.loading.value]).toEqual([[], [], false])
+    scope.stop()
+  })
 })

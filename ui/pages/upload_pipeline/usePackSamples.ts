@@ -1,6 +1,7 @@
 import { computed, ref, watch } from 'vue'
 import { tryOnScopeDispose } from '@vueuse/core'
 import { apiClient } from '@/api'
+import { usePagedList, type PageAnswer } from '@/app/usePagedList'
 import type { Sample, Tag } from '@/stores/catalog_types'
 
 export const PACK_SAMPLES_PAGE_SIZE = 100
@@ -10,12 +11,18 @@ export type PackTag = Pick<Tag, 'id' | 'name' | 'category'>
 
 /** The samples of a pack being built, the tags they carry, and a watch on the server's processing. */
 export function usePackSamples(packId: () => string | null) {
-  const samples = ref<Sample[]>([])
-  const total = ref(0)
-  const nextPage = ref(1)
   const chips = ref<PackTag[]>([])
-  const loading = ref(false)
-  const loadingMore = ref(false)
+
+  // With no pack yet there is nothing to ask, and the list stays as it is.
+  function request(page: number): Promise<PageAnswer<Sample>> {
+    const id = packId()
+    if (!id) return Promise.resolve({})
+    return apiClient.GET('/api/v1/me/samples', { params: { query: { pack_id: id, limit: PACK_SAMPLES_PAGE_SIZE, page } } })
+  }
+
+  const list = usePagedList<Sample>(request, { loaded: collectChips })
+  const { items: samples, total, loadingFirst: loading, loadingMore, loadMore } = list
+
   let timer: ReturnType<typeof setTimeout> | null = null
   let disposed = false
 
@@ -40,49 +47,10 @@ export function usePackSamples(packId: () => string | null) {
     for (const sample of page) (sample.tags ?? []).forEach(addChip)
   }
 
-  async function fetchPage(page: number) {
-    const id = packId()
-    if (!id) return null
-    const { data } = await apiClient.GET('/api/v1/me/samples', {
-      params: { query: { pack_id: id, limit: PACK_SAMPLES_PAGE_SIZE, page } },
-    })
-    return data ?? null
-  }
-
-  async function load() {
-    samples.value = []
+  // A failed load leaves the list empty, which invites "Обновить".
+  function load() {
     chips.value = []
-    loading.value = true
-    try {
-      const data = await fetchPage(1)
-      if (!data) return
-      samples.value = data.items
-      total.value = data.total
-      nextPage.value = 2
-      collectChips(samples.value)
-    } catch {
-      // the empty list invites "Обновить"
-    } finally {
-      loading.value = false
-    }
-  }
-
-  async function loadMore() {
-    if (samples.value.length >= total.value || loadingMore.value || loading.value) return
-    loadingMore.value = true
-    try {
-      const data = await fetchPage(nextPage.value)
-      if (!data) return
-      const page = data.items
-      samples.value = [...samples.value, ...page]
-      total.value = data.total
-      nextPage.value += 1
-      collectChips(page)
-    } catch {
-      // the table asks again when scrolled
-    } finally {
-      loadingMore.value = false
-    }
+    return list.reload()
   }
 
   // Rows get their fresh state, tags included; the chips stay as the author left them.
@@ -90,7 +58,7 @@ export function usePackSamples(packId: () => string | null) {
     const pages = Math.max(1, Math.ceil(samples.value.length / PACK_SAMPLES_PAGE_SIZE))
     for (let page = 1; page <= pages; page++) {
       try {
-        const data = await fetchPage(page)
+        const { data } = await request(page)
         if (!data) continue
         const fresh = new Map(data.items.map((s) => [s.id, s]))
         samples.value = samples.value.map((s) => fresh.get(s.id) ?? s)
