@@ -144,23 +144,24 @@ TEST_F(Auth, BadTokensAreRefusedEverywhere) {
 
 TEST(AuthTokenLifetime, AnExpiredAccessTokenIsRefusedAndRefreshStillWorks) {
   Options options;
-  options.token_ttl_seconds = 1;
-  std::atomic<std::int64_t> later{0};
-  RunningService service(options, [&later] { return system_now() + later.load(); });
+  options.token_ttl_seconds = 60;
+  // The service's time stands still until the test moves it, so a slow sign-in cannot age the token.
+  std::atomic<std::int64_t> now{system_now()};
+  RunningService service(options, [&now] { return now.load(); });
   auto client = service.client();
   const auto pair = nlohmann::json::parse(
       client.Post("/api/v1/auth/signin", credentials("user@vantix.local", "vantix-demo").dump(), "application/json")
           ->body);
   const httplib::Headers bearer = {{"Authorization", "Bearer " + pair["access_token"].get<std::string>()}};
   EXPECT_EQ(client.Get("/api/v1/users/me", bearer)->status, 200);
-  later = 2;
+  now += 61;
   const auto expired = client.Get("/api/v1/users/me", bearer);
   EXPECT_EQ(expired->status, 401);
   EXPECT_EQ(nlohmann::json::parse(expired->body)["detail"], "Token expired");
   const auto renewed = client.Post("/api/v1/auth/refresh",
                                    nlohmann::json{{"refresh_token", pair["refresh_token"]}}.dump(), "application/json");
   EXPECT_EQ(renewed->status, 200);
-  EXPECT_EQ(nlohmann::json::parse(renewed->body)["expires_in"], 1);
+  EXPECT_EQ(nlohmann::json::parse(renewed->body)["expires_in"], 60);
 }
 
 TEST(SignInLimits, FailuresAreLimitedPerAccountAndPerAddress) {
