@@ -22,37 +22,57 @@ namespace {
 
 #define PUBLIC "s.published = 1"
 #define EVERY "1"
-// Published samples are looked up in the listing index, which holds every
-// filtered column: far fewer pages than the rows themselves.
-#define PUBLIC_SAMPLES "samples s INDEXED BY samples_listing"
-#define EVERY_SAMPLES "samples s"
 
 #define UNTAGGED(visible) " FROM samples s WHERE 1" SAMPLE_FILTER(visible)
 // With tags, the first tag's index drives: its samples come newest first, and
-// only they are looked at.
-#define TAGGED(samples, visible)            \
-  " FROM sample_tags d CROSS JOIN " samples \
-  " ON s.seq = d.sample_seq WHERE d.tag_id = :first_tag" SAMPLE_FILTER(visible) ALL_TAGS("1")
+// only they are looked at, each by its rowid.
+#define TAGGED(visible)                                                          \
+  " FROM sample_tags d CROSS JOIN samples s NOT INDEXED ON s.seq = d.sample_seq" \
+  " WHERE d.tag_id = :first_tag" SAMPLE_FILTER(visible) ALL_TAGS("1")
 // Every match with its rank, unsorted: the caller counts them and keeps the best.
 // The rank reads each row's size from the docsize table joined here, only for
-// the rows that pass the filter.
-#define RANKED_TEXT(samples, visible)                                                             \
-  "SELECT s.seq, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN " samples       \
-  " ON s.seq = f.rowid CROSS JOIN sample_search_docsize z ON z.id = f.rowid WHERE sample_search " \
+// the rows that pass the filter; the sample is looked up by its rowid.
+#define RANKED_TEXT(visible)                                                                             \
+  "SELECT s.seq, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN samples s NOT INDEXED" \
+  " ON s.seq = f.rowid CROSS JOIN sample_search_docsize z ON z.id = f.rowid WHERE sample_search "        \
   "MATCH :q" SAMPLE_FILTER(visible) ALL_TAGS("0")
 
-// Statements by [only published].
-constexpr const char* kCountAll[2] = {"SELECT count(*) FROM samples",
-                                      "SELECT count(*) FROM samples INDEXED BY samples_published WHERE published = 1"};
+// Statements by [only published]. The published count is the whole table's,
+// which SQLite sums page by page, less the few unpublished samples.
+constexpr const char* kCountAll[2] = {
+    "SELECT count(*) FROM samples",
+    "SELECT (SELECT count(*) FROM samples) - "
+    "(SELECT count(*) FROM samples INDEXED BY samples_published WHERE published = 0)"};
+constexpr const char* kCountOneTag[2] = {
+    "SELECT count(*) FROM sample_tags WHERE tag_id = :first_tag",
+    "SELECT (SELECT count(*) FROM sample_tags WHERE tag_id = :first_tag) - (SELECT count(*) FROM samples s "
+    "INDEXED BY samples_published CROSS JOIN sample_tags d ON d.sample_seq = s.seq AND d.tag_id = :first_tag "
+    "WHERE s.published = 0)"};
 constexpr const char* kCount[2] = {"SELECT count(*)" UNTAGGED(EVERY), "SELECT count(*)" UNTAGGED(PUBLIC)};
 constexpr const char* kNewest[2] = {"SELECT s.seq" UNTAGGED(EVERY) " ORDER BY s.seq DESC LIMIT :window",
                                     "SELECT s.seq" UNTAGGED(PUBLIC) " ORDER BY s.seq DESC LIMIT :window"};
-constexpr const char* kCountTagged[2] = {"SELECT count(*)" TAGGED(EVERY_SAMPLES, EVERY),
-                                         "SELECT count(*)" TAGGED(PUBLIC_SAMPLES, PUBLIC)};
-constexpr const char* kNewestTagged[2] = {
-    "SELECT s.seq" TAGGED(EVERY_SAMPLES, EVERY) " ORDER BY d.sample_seq DESC LIMIT :window",
-    "SELECT s.seq" TAGGED(PUBLIC_SAMPLES, PUBLIC) " ORDER BY d.sample_seq DESC LIMIT :window"};
-constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY_SAMPLES, EVERY), RANKED_TEXT(PUBLIC_SAMPLES, PUBLIC)};
+constexpr const char* kCountTagged[2] = {"SELECT count(*)" TAGGED(EVERY), "SELECT count(*)" TAGGED(PUBLIC)};
+constexpr const char* kNewestTagged[2] = {"SELECT s.seq" TAGGED(EVERY) " ORDER BY d.sample_seq DESC LIMIT :window",
+                                          "SELECT s.seq" TAGGED(PUBLIC) " ORDER BY d.sample_seq DESC LIMIT :window"};
+constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY), RANKED_TEXT(PUBLIC)};
+
+// Published samples filtered by key, type or tempo are counted over the range
+// of an index that leads with that column and holds the other filtered ones.
+constexpr char kCountByKey[] =
+    "SELECT count(*) FROM samples s INDEXED BY samples_by_key WHERE s.key = :key" SAMPLE_FILTER(PUBLIC);
+constexpr char kCountByType[] =
+    "SELECT count(*) FROM samples s INDEXED BY samples_by_type WHERE s.sample_type = "
+    ":sample_type" SAMPLE_FILTER(PUBLIC);
+constexpr char kCountByBpm[] =
+    "SELECT count(*) FROM samples s INDEXED BY samples_by_bpm WHERE s.bpm BETWEEN ifnull(:bpm_min, -1e999) AND "
+    "ifnull(:bpm_max, 1e999)" SAMPLE_FILTER(PUBLIC);
+
+// Text alone needs no sample row: every match with its rank, of which the
+// caller leaves out the few unpublished samples.
+constexpr char kRankedTextOnly[] =
+    "SELECT f.rowid, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN sample_search_docsize z "
+    "ON z.id = f.rowid WHERE sample_search MATCH :q";
+constexpr char kUnpublished[] = "SELECT seq FROM samples INDEXED BY samples_published WHERE published = 0 ORDER BY seq";
 
 constexpr char kCatalogueVersion[] = "SELECT n FROM catalogue_version";
 
@@ -160,9 +180,8 @@ bool is_word_byte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
 namespace {
 
-bool has_conditions(const SampleFilter& filter) {
-  return filter.text_query || !filter.tag_ids.empty() || filter.bpm_min || filter.bpm_max || filter.key ||
-         filter.sample_type || filter.pack_id;
+bool filters_columns(const SampleFilter& filter) {
+  return filter.bpm_min || filter.bpm_max || filter.key || filter.sample_type || filter.pack_id;
 }
 
 void bind_filter(Query& q, const SampleFilter& filter) {
@@ -187,10 +206,15 @@ struct Ranked {
 // Best rank first, the newer sample first among equals.
 bool better(const Ranked& a, const Ranked& b) { return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq); }
 
-// Reads every text match once: all of them are counted, only the best `window` are sorted.
-std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::int64_t& total) {
+// Reads every text match once, leaving out those in `hidden` (ascending): all
+// the others are counted, only the best `window` are sorted.
+std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, const std::vector<std::int64_t>& hidden,
+                                            std::int64_t& total) {
   std::vector<Ranked> ranked;
-  while (q.step()) ranked.push_back({q.real(1), q.integer(0)});
+  while (q.step()) {
+    const auto seq = q.integer(0);
+    if (!std::ranges::binary_search(hidden, seq)) ranked.push_back({q.real(1), seq});
+  }
   total = static_cast<std::int64_t>(ranked.size());
   const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
   std::partial_sort(ranked.begin(), kept, ranked.end(), better);
@@ -199,10 +223,47 @@ std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::
   return seqs;
 }
 
+std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, std::int64_t window,
+                                              std::int64_t& total) {
+  const int visible = filter.include_unpublished ? 0 : 1;
+  if (filters_columns(filter) || !filter.tag_ids.empty()) {
+    auto q = db.query(kRankedText[visible]);
+    bind_filter(q, filter);
+    return best_text_matches(q, window, {}, total);
+  }
+  std::vector<std::int64_t> unpublished;
+  if (visible) {
+    auto q = db.query(kUnpublished);
+    while (q.step()) unpublished.push_back(q.integer(0));
+  }
+  auto q = db.query(kRankedTextOnly);
+  q.bind(":q", *filter.text_query);
+  return best_text_matches(q, window, unpublished, total);
+}
+
 std::vector<std::int64_t> newest_matches(Query& q) {
   std::vector<std::int64_t> seqs;
   while (q.step()) seqs.push_back(q.integer(0));
   return seqs;
+}
+
+// A listing without text, counted on the narrowest index its filter allows.
+std::int64_t count_matches(Database& db, const SampleFilter& filter) {
+  const int visible = filter.include_unpublished ? 0 : 1;
+  if (!filters_columns(filter) && filter.tag_ids.size() <= 1) {
+    auto q = db.query(filter.tag_ids.empty() ? kCountAll[visible] : kCountOneTag[visible]);
+    if (!filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
+    return q.step() ? q.integer(0) : 0;
+  }
+  const char* sql = !filter.tag_ids.empty()            ? kCountTagged[visible]
+                    : !visible || filter.pack_id       ? kCount[visible]
+                    : filter.key                       ? kCountByKey
+                    : filter.sample_type               ? kCountByType
+                    : filter.bpm_min || filter.bpm_max ? kCountByBpm
+                                                       : kCount[visible];
+  auto q = db.query(sql);
+  bind_filter(q, filter);
+  return q.step() ? q.integer(0) : 0;
 }
 
 }  // namespace
@@ -210,28 +271,19 @@ std::vector<std::int64_t> newest_matches(Query& q) {
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
                             std::int64_t best_count) {
   const int visible = filter.include_unpublished ? 0 : 1;
-  const bool tagged = !filter.tag_ids.empty();
   const std::int64_t window = std::max(offset + limit, best_count);
   SampleMatches matches;
   std::vector<std::int64_t> seqs;
   if (filter.text_query) {
-    auto q = db.query(kRankedText[visible]);
-    bind_filter(q, filter);
-    seqs = best_text_matches(q, window, matches.total);
+    seqs = ranked_text_matches(db, filter, window, matches.total);
   } else {
-    auto q = db.query(tagged ? kNewestTagged[visible] : kNewest[visible]);
+    auto q = db.query(filter.tag_ids.empty() ? kNewest[visible] : kNewestTagged[visible]);
     bind_filter(q, filter);
     q.bind(":window", window);
     seqs = newest_matches(q);
     // A short result is its own count; a longer one is counted on an index.
     matches.total = static_cast<std::int64_t>(seqs.size());
-    if (matches.total == window) {
-      auto count = db.query(tagged                   ? kCountTagged[visible]
-                            : has_conditions(filter) ? kCount[visible]
-                                                     : kCountAll[visible]);
-      if (has_conditions(filter)) bind_filter(count, filter);
-      matches.total = count.step() ? count.integer(0) : 0;
-    }
+    if (matches.total == window) matches.total = count_matches(db, filter);
   }
   const auto size = static_cast<std::int64_t>(seqs.size());
   matches.best.assign(seqs.begin(), seqs.begin() + std::min(best_count, size));

@@ -131,8 +131,12 @@ CREATE INDEX IF NOT EXISTS samples_bpm ON samples(bpm);
 CREATE INDEX IF NOT EXISTS samples_key ON samples(key);
 -- The catalogue's listing, newest first, with the filtered columns at hand.
 CREATE INDEX IF NOT EXISTS samples_listing ON samples(published, seq, pack_seq, sample_type, key, bpm);
--- Counting the whole catalogue reads this narrow index instead.
+-- The unpublished samples, few, which the whole catalogue's count leaves out.
 CREATE INDEX IF NOT EXISTS samples_published ON samples(published);
+-- Listings filtered by key, type or tempo are counted over one range of these.
+CREATE INDEX IF NOT EXISTS samples_by_key ON samples(published, key, bpm, sample_type, pack_seq);
+CREATE INDEX IF NOT EXISTS samples_by_type ON samples(published, sample_type, bpm, key, pack_seq);
+CREATE INDEX IF NOT EXISTS samples_by_bpm ON samples(published, bpm, key, sample_type, pack_seq);
 
 CREATE TRIGGER IF NOT EXISTS samples_published_insert AFTER INSERT ON samples BEGIN
   UPDATE samples SET published = EXISTS (SELECT 1 FROM packs p WHERE p.seq = new.pack_seq

@@ -21,8 +21,8 @@ class SampleMatching : public ScratchDatabase {
     std::int64_t seq;
     bool published;
     std::string type;
-    double bpm;
-    std::string key;
+    std::optional<double> bpm;
+    std::optional<std::string> key;
     std::vector<std::int64_t> tags;
   };
 
@@ -36,10 +36,13 @@ class SampleMatching : public ScratchDatabase {
         *db_, {.id = "draft", .title = "Draft", .moderation_status = "draft", .created_at = "2026-01-01"});
     const char* types[] = {"loop", "one_shot", "preset"};
     const char* keys[] = {"Am", "C", "F#m"};
-    // Few distinct titles, so that many text matches rank equal.
+    // Few distinct titles, so that many text matches rank equal. Some samples
+    // have no tempo or no key, which a filter on either leaves out.
     const char* titles[] = {"Dark_Kick", "Warm_Pad", "Dark_Pad_Kick", "Kick"};
     for (int i = 0; i < 60; ++i) {
-      Made made{.published = i % 5 != 0, .type = types[i % 3], .bpm = 80.0 + (i * 7) % 60, .key = keys[i % 3]};
+      Made made{.published = i % 5 != 0, .type = types[i % 3]};
+      if (i % 7 != 3) made.bpm = 80.0 + (i * 7) % 60;
+      if (i % 11 != 4) made.key = keys[i % 3];
       const db::SampleRow row{.id = "s" + std::to_string(i),
                               .title = titles[i % 4],
                               .sample_type = made.type,
@@ -64,8 +67,9 @@ class SampleMatching : public ScratchDatabase {
     std::vector<std::int64_t> seqs;
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
       const auto has = [&](std::int64_t tag) { return std::ranges::find(it->tags, tag) != it->tags.end(); };
-      if ((!it->published && !filter.include_unpublished) || (filter.bpm_min && it->bpm < *filter.bpm_min) ||
-          (filter.bpm_max && it->bpm > *filter.bpm_max) || (filter.key && it->key != *filter.key) ||
+      if ((!it->published && !filter.include_unpublished) ||
+          (filter.bpm_min && (!it->bpm || *it->bpm < *filter.bpm_min)) ||
+          (filter.bpm_max && (!it->bpm || *it->bpm > *filter.bpm_max)) || (filter.key && it->key != filter.key) ||
           (filter.sample_type && it->type != *filter.sample_type) || !std::ranges::all_of(filter.tag_ids, has)) {
         continue;
       }
@@ -105,6 +109,12 @@ TEST_F(SampleMatching, ListingsCountAndPageEveryFilter) {
       {"tag and tempo", {.tag_ids = {tags_[3]}, .bpm_min = 90, .bpm_max = 120}},
       {"tag and key", {.tag_ids = {tags_[0]}, .key = "Am"}},
       {"type", {.sample_type = "loop"}},
+      {"key", {.key = "Am"}},
+      {"key and type", {.key = "C", .sample_type = "one_shot"}},
+      {"tempo from", {.bpm_min = 100}},
+      {"tempo up to", {.bpm_max = 100}},
+      {"tempo between, and type", {.bpm_min = 90, .bpm_max = 120, .sample_type = "preset"}},
+      {"key, unpublished too", {.key = "F#m", .include_unpublished = true}},
       {"tempo and key, unpublished too", {.bpm_min = 100, .key = "C", .include_unpublished = true}},
       {"unknown tag", {.tag_ids = {999}}},
   };
