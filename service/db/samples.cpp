@@ -1,6 +1,7 @@
 #include "service/db/samples.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace vantix::service::db {
@@ -43,11 +44,6 @@ constexpr const char* kCountAll[2] = {
     "SELECT count(*) FROM samples",
     "SELECT (SELECT count(*) FROM samples) - "
     "(SELECT count(*) FROM samples INDEXED BY samples_published WHERE published = 0)"};
-constexpr const char* kCountOneTag[2] = {
-    "SELECT count(*) FROM sample_tags WHERE tag_id = :first_tag",
-    "SELECT (SELECT count(*) FROM sample_tags WHERE tag_id = :first_tag) - (SELECT count(*) FROM samples s "
-    "INDEXED BY samples_published CROSS JOIN sample_tags d ON d.sample_seq = s.seq AND d.tag_id = :first_tag "
-    "WHERE s.published = 0)"};
 constexpr const char* kCount[2] = {"SELECT count(*)" UNTAGGED(EVERY), "SELECT count(*)" UNTAGGED(PUBLIC)};
 constexpr const char* kNewest[2] = {"SELECT s.seq" UNTAGGED(EVERY) " ORDER BY s.seq DESC LIMIT :window",
                                     "SELECT s.seq" UNTAGGED(PUBLIC) " ORDER BY s.seq DESC LIMIT :window"};
@@ -73,6 +69,7 @@ constexpr char kRankedTextOnly[] =
     "SELECT f.rowid, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN sample_search_docsize z "
     "ON z.id = f.rowid WHERE sample_search MATCH :q";
 constexpr char kUnpublished[] = "SELECT seq FROM samples INDEXED BY samples_published WHERE published = 0 ORDER BY seq";
+constexpr char kSamplesOfTag[] = "SELECT sample_seq FROM sample_tags WHERE tag_id = :tag_id ORDER BY sample_seq";
 
 constexpr char kCatalogueVersion[] = "SELECT n FROM catalogue_version";
 
@@ -206,14 +203,63 @@ struct Ranked {
 // Best rank first, the newer sample first among equals.
 bool better(const Ranked& a, const Ranked& b) { return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq); }
 
-// Reads every text match once, leaving out those in `hidden` (ascending): all
-// the others are counted, only the best `window` are sorted.
-std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, const std::vector<std::int64_t>& hidden,
-                                            std::int64_t& total) {
+std::vector<std::int64_t> all_seqs(Query& q) {
+  std::vector<std::int64_t> seqs;
+  while (q.step()) seqs.push_back(q.integer(0));
+  return seqs;
+}
+
+// Ascending, as every list of samples below.
+std::vector<std::int64_t> unpublished_seqs(Database& db) {
+  auto q = db.query(kUnpublished);
+  return all_seqs(q);
+}
+
+// The samples that carry every tag asked for, each tag read off its index.
+std::vector<std::int64_t> seqs_with_tags(Database& db, const std::vector<std::int64_t>& tag_ids) {
+  std::vector<std::int64_t> seqs;
+  for (std::size_t i = 0; i < tag_ids.size(); ++i) {
+    auto q = db.query(kSamplesOfTag);
+    q.bind(":tag_id", tag_ids[i]);
+    auto tagged = all_seqs(q);
+    if (i == 0) {
+      seqs = std::move(tagged);
+    } else {
+      std::vector<std::int64_t> both;
+      std::ranges::set_intersection(seqs, tagged, std::back_inserter(both));
+      seqs = std::move(both);
+    }
+    if (seqs.empty()) break;
+  }
+  return seqs;
+}
+
+// Samples chosen by tags and publication alone, with no column to read: those
+// `filter` keeps among `tagged` (ascending), when it asks for tags, and not in `hidden`.
+struct Kept {
+  bool tags_asked;
+  std::vector<std::int64_t> tagged;
+  std::vector<std::int64_t> hidden;
+  bool operator()(std::int64_t seq) const {
+    return (!tags_asked || std::ranges::binary_search(tagged, seq)) && !std::ranges::binary_search(hidden, seq);
+  }
+};
+
+Kept kept_without_columns(Database& db, const SampleFilter& filter) {
+  Kept kept{.tags_asked = !filter.tag_ids.empty()};
+  if (kept.tags_asked) kept.tagged = seqs_with_tags(db, filter.tag_ids);
+  if (!filter.include_unpublished) kept.hidden = unpublished_seqs(db);
+  return kept;
+}
+
+// Reads every text match once, keeping those `keep` says: all of them are
+// counted, only the best `window` are sorted.
+template <class Keep>
+std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, const Keep& keep, std::int64_t& total) {
   std::vector<Ranked> ranked;
   while (q.step()) {
     const auto seq = q.integer(0);
-    if (!std::ranges::binary_search(hidden, seq)) ranked.push_back({q.real(1), seq});
+    if (keep(seq)) ranked.push_back({q.real(1), seq});
   }
   total = static_cast<std::int64_t>(ranked.size());
   const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
@@ -225,44 +271,42 @@ std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, const
 
 std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, std::int64_t window,
                                               std::int64_t& total) {
-  const int visible = filter.include_unpublished ? 0 : 1;
-  if (filters_columns(filter) || !filter.tag_ids.empty()) {
-    auto q = db.query(kRankedText[visible]);
+  if (filters_columns(filter)) {
+    auto q = db.query(kRankedText[filter.include_unpublished ? 0 : 1]);
     bind_filter(q, filter);
-    return best_text_matches(q, window, {}, total);
+    return best_text_matches(
+        q, window, [](std::int64_t) { return true; }, total);
   }
-  std::vector<std::int64_t> unpublished;
-  if (visible) {
-    auto q = db.query(kUnpublished);
-    while (q.step()) unpublished.push_back(q.integer(0));
-  }
+  const auto kept = kept_without_columns(db, filter);
   auto q = db.query(kRankedTextOnly);
   q.bind(":q", *filter.text_query);
-  return best_text_matches(q, window, unpublished, total);
+  return best_text_matches(q, window, kept, total);
 }
 
-std::vector<std::int64_t> newest_matches(Query& q) {
+// Tags alone: the tagged samples less the unpublished, newest first.
+std::vector<std::int64_t> newest_tagged(Database& db, const SampleFilter& filter, std::int64_t window,
+                                        std::int64_t& total) {
+  auto kept = kept_without_columns(db, filter);
   std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
+  std::ranges::set_difference(kept.tagged, kept.hidden, std::back_inserter(seqs));
+  total = static_cast<std::int64_t>(seqs.size());
+  std::ranges::reverse(seqs);
+  if (total > window) seqs.resize(static_cast<std::size_t>(window));
   return seqs;
 }
 
 // A listing without text, counted on the narrowest index its filter allows.
 std::int64_t count_matches(Database& db, const SampleFilter& filter) {
   const int visible = filter.include_unpublished ? 0 : 1;
-  if (!filters_columns(filter) && filter.tag_ids.size() <= 1) {
-    auto q = db.query(filter.tag_ids.empty() ? kCountAll[visible] : kCountOneTag[visible]);
-    if (!filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
-    return q.step() ? q.integer(0) : 0;
-  }
   const char* sql = !filter.tag_ids.empty()            ? kCountTagged[visible]
+                    : !filters_columns(filter)         ? kCountAll[visible]
                     : !visible || filter.pack_id       ? kCount[visible]
                     : filter.key                       ? kCountByKey
                     : filter.sample_type               ? kCountByType
                     : filter.bpm_min || filter.bpm_max ? kCountByBpm
                                                        : kCount[visible];
   auto q = db.query(sql);
-  bind_filter(q, filter);
+  if (sql != kCountAll[visible]) bind_filter(q, filter);
   return q.step() ? q.integer(0) : 0;
 }
 
@@ -276,11 +320,13 @@ SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64
   std::vector<std::int64_t> seqs;
   if (filter.text_query) {
     seqs = ranked_text_matches(db, filter, window, matches.total);
+  } else if (!filter.tag_ids.empty() && !filters_columns(filter)) {
+    seqs = newest_tagged(db, filter, window, matches.total);
   } else {
     auto q = db.query(filter.tag_ids.empty() ? kNewest[visible] : kNewestTagged[visible]);
     bind_filter(q, filter);
     q.bind(":window", window);
-    seqs = newest_matches(q);
+    seqs = all_seqs(q);
     // A short result is its own count; a longer one is counted on an index.
     matches.total = static_cast<std::int64_t>(seqs.size());
     if (matches.total == window) matches.total = count_matches(db, filter);
