@@ -3,7 +3,8 @@
 // with the process tree's PSS and the page's JS heap read every 30 s (10 s when small).
 // Prints each reading as it is taken (a soak cut short keeps its curve so far), then the curve
 // and the growth of the last third's median PSS over the first third's, the reading before any
-// use left out, the reference being the tree itself at the start.
+// use left out, the reference being the tree itself at the start. Last, one reading after a full
+// collection and a critical memory-pressure signal: what the engine holds rather than has yet to collect.
 // VANTIX_SOAK_ACTIVITIES (e.g. "play" or "search,navigate") keeps only those activities of the
 // cycle, to tell which one the memory follows; a play or a download without the search first
 // plays rows of one search page, and a scroll without it scrolls that page. VANTIX_SOAK_HIDE, a CSS
@@ -20,6 +21,8 @@ import { treeMemory } from './process_memory.mjs'
 const small = Boolean(process.env.VANTIX_BENCH_SMALL)
 const minutes = Number(process.env.VANTIX_SOAK_MINUTES ?? (small ? 2 : 60))
 const sampleEveryMs = small ? 10_000 : 30_000
+// Less than this fall between two readings 2 s apart counts as memory given back.
+const SETTLED_MIB = 1
 // Each one's first rows can play for a visitor: a gated pack's samples carry no stream address.
 const SEARCHES = ['Techno Loop', 'Kick', 'Bass', 'Pad']
 const ROWS = '[data-testid="asset-list"] [data-asset-item]'
@@ -55,6 +58,7 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     env: { VANTIX_API_ORIGIN: service.origin, VANTIX_WEB_ORIGIN: service.origin, VANTIX_TEST_DIALOG_FOLDER: tempDir('soak-downloads') },
   })
   const curve: Point[] = []
+  let collected: Point | null = null
   try {
     const { page } = desktop
     const devtools = await page.context().newCDPSession(page)
@@ -65,7 +69,7 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     const started = Date.now()
     let cycles = 0
     let nextSample = started
-    const sample = async () => {
+    const read = async (): Promise<Point> => {
       const { pss, rss, processes } = treeMemory(desktop.child.pid!, { split: true })
       const kinds = new Map<string, number>()
       const renderer = { shared: 0, anonymous: 0 }
@@ -78,9 +82,14 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
       // performance.memory is rounded into coarse buckets and cached for minutes; this is exact.
       const jsHeap = (await devtools.send('Runtime.getHeapUsage')).usedSize / 2 ** 20
       const dom = await devtools.send('Memory.getDOMCounters')
-      const point = { seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap, dom, kinds, renderer }
+      return { seconds: (Date.now() - started) / 1000, cycles, pss, rss, jsHeap, dom, kinds, renderer }
+    }
+    const show = (label: string, point: Point) =>
+      console.log(`${label} ${row(point)}  ${[...point.kinds].map(([kind, mib]) => `${kind} ${mib.toFixed(0)}`).join(' | ')}`)
+    const sample = async () => {
+      const point = await read()
       curve.push(point)
-      console.log(`soak reading ${row(point)}  ${[...kinds].map(([kind, mib]) => `${kind} ${mib.toFixed(0)}`).join(' | ')}`)
+      show('soak reading', point)
       nextSample += sampleEveryMs
     }
     let onSearchPage = false
@@ -128,6 +137,21 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
       cycles += 1
     }
     await sample()
+    // What the engine holds, told from what it has not yet collected: a full collection and the
+    // cache purges of critical memory pressure, read once the tree's memory stops falling.
+    await devtools.send('HeapProfiler.collectGarbage')
+    await devtools.send('Memory.simulatePressureNotification', { level: 'critical' })
+    let before = Infinity
+    await expect
+      .poll(() => {
+        const { pss } = treeMemory(desktop.child.pid!)
+        const settled = before - pss < SETTLED_MIB
+        before = pss
+        return settled
+      }, { timeout: 30_000, interval: 2_000 })
+      .toBe(true)
+    collected = await read()
+    show('soak reading after collection', collected)
   } finally {
     await desktop.stop()
     await service.stop()
@@ -147,4 +171,5 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   console.log(`soak PSS first third median ${first.toFixed(0)} MiB`)
   console.log(`soak PSS last third median ${last.toFixed(0)} MiB`)
   console.log(`ratio ${(last / first).toFixed(3)} (growth ${(((last - first) / first) * 100).toFixed(1)} %)`)
+  if (collected) console.log(`soak PSS after collection ${collected.pss.toFixed(0)} MiB (renderer shm/anon ${collected.renderer.shared.toFixed(0)}/${collected.renderer.anonymous.toFixed(0)} MiB)`)
 })
