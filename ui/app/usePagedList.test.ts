@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
+import { ref } from 'vue'
 import { usePagedList, type PageAnswer } from './usePagedList'
 
 type Row = { id: string }
@@ -26,8 +27,8 @@ describe('usePagedList', () => {
     request.mockResolvedValueOnce(answer(['z'], 1, 1))
     await list.fetchPage(1)
     expect([ids(list), list.page.value, list.total.value]).toEqual([['z'], 1, 1])
-    expect(request.mock.calls).toEqual([[1], [2], [1]])
-    expect(loaded.mock.calls.map(([items]) => items.length)).toEqual([2, 1, 1])
+    expect(request.mock.calls.map(([page]) => page)).toEqual([1, 2, 1])
+    expect(loaded.mock.calls.map(([items, whole]) => [items.length, whole.page])).toEqual([[2, 1], [1, 2], [1, 1]])
   })
 
   it('with replace, every page takes the place of the one before', async () => {
@@ -51,7 +52,7 @@ describe('usePagedList', () => {
     await list.loadMore()
     await list.fetchPage(1)
     expect([ids(list), list.page.value, list.total.value, list.loadingFirst.value, list.loadingMore.value]).toEqual([['a'], 1, 3, false, false])
-    expect(failed.mock.calls).toEqual([[expected], [expected]])
+    expect(failed.mock.calls).toEqual([[expected, 2], [expected, 1]])
   })
 
   it('lets only the newest request fill the list or fail when an older one ends late', async () => {
@@ -79,7 +80,22 @@ describe('usePagedList', () => {
     await latest
     slow.resolve({ error: { detail: 'stale' } })
     await stale
-    expect(failed.mock.calls).toEqual([[new Error('gone')]])
+    expect(failed.mock.calls).toEqual([[new Error('gone'), 1]])
     expect(ids(list)).toEqual(['new'])
+  })
+
+  it('cancels the signal of a request once a newer one starts, and lets hasMore decide whether pages follow', async () => {
+    const signals: AbortSignal[] = []
+    const request = vi.fn((page: number, signal: AbortSignal) => {
+      signals.push(signal)
+      return Promise.resolve(answer([`p${page}`], page, 99))
+    })
+    const more = ref(true)
+    const list = usePagedList(request, { hasMore: () => more.value })
+    await Promise.all([list.fetchPage(1), list.fetchPage(1)])
+    expect(signals.map((s) => s.aborted)).toEqual([true, false])
+    expect(list.canLoadMore.value).toBe(true)
+    more.value = false
+    expect([list.hasMore.value, list.loadMore(), request.mock.calls.length]).toEqual([false, undefined, 2])
   })
 })

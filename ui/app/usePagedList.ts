@@ -1,16 +1,24 @@
 import { computed, ref, type Ref } from 'vue'
 
-export type PageAnswer<T> = { data?: { items: T[]; page: number; total: number }; error?: unknown }
+export type Page<T> = { items: T[]; page: number; total: number }
+export type PageAnswer<T, P extends Page<T> = Page<T>> = { data?: P; error?: unknown }
 
 /**
  * A server list loaded page by page: page 1 replaces the list, later pages append (or, with `replace`,
  * every page replaces it), and only the newest request may fill it, so an older answer arriving late
- * cannot undo a newer one. A failed page leaves the list as it was and goes to `failed` (the answer's
- * error, or what was thrown); `loaded` hears the items of each page that came.
+ * cannot undo a newer one; a request that passes its signal on is cancelled once a newer one starts.
+ * A failed page leaves the list as it was and goes to `failed` (the answer's error, or what was thrown,
+ * and the page asked for); `loaded` hears the items and the whole answer of each page that came.
+ * More pages follow while fewer items are held than `total`, unless `hasMore` says otherwise.
  */
-export function usePagedList<T>(
-  request: (page: number) => Promise<PageAnswer<T>>,
-  options: { replace?: boolean; loaded?: (items: T[]) => void; failed?: (error: unknown) => void } = {},
+export function usePagedList<T, P extends Page<T> = Page<T>>(
+  request: (page: number, signal: AbortSignal) => Promise<PageAnswer<T, P>>,
+  options: {
+    replace?: boolean
+    loaded?: (items: T[], answer: P) => void
+    failed?: (error: unknown, page: number) => void
+    hasMore?: () => boolean
+  } = {},
 ) {
   const items = ref<T[]>([]) as Ref<T[]>
   const total = ref(0)
@@ -20,26 +28,33 @@ export function usePagedList<T>(
   const loadingMore = ref(false)
 
   let latest = 0
+  let inFlight: AbortController | null = null
   async function fetchPage(n: number) {
     const ticket = ++latest
+    inFlight?.abort()
+    const controller = new AbortController()
+    inFlight = controller
     const replaces = n === 1 || options.replace === true
     ;(replaces ? loadingFirst : loadingMore).value = true
     try {
-      const { data, error } = await request(n)
+      const { data, error } = await request(n, controller.signal)
       if (ticket !== latest) return
-      if (!data) return options.failed?.(error)
+      if (!data) return options.failed?.(error, n)
       items.value = replaces ? data.items : [...items.value, ...data.items]
       page.value = data.page
       total.value = data.total
-      options.loaded?.(data.items)
+      options.loaded?.(data.items, data)
     } catch (thrown) {
-      if (ticket === latest) options.failed?.(thrown)
+      if (ticket === latest) options.failed?.(thrown, n)
     } finally {
-      if (ticket === latest) loadingFirst.value = loadingMore.value = false
+      if (ticket === latest) {
+        loadingFirst.value = loadingMore.value = false
+        inFlight = null
+      }
     }
   }
 
-  const hasMore = computed(() => items.value.length < total.value)
+  const hasMore = computed(() => (options.hasMore ? options.hasMore() : items.value.length < total.value))
   const canLoadMore = computed(() => hasMore.value && !loadingFirst.value && !loadingMore.value)
   function loadMore() {
     if (canLoadMore.value) return fetchPage(page.value + 1)

@@ -42,14 +42,20 @@ describe('sample store', () => {
     expect(store.isLoading).toBe(false)
   })
 
-  it('a failed search keeps the list; missing suggestions read as none', async () => {
+  it('a failed search keeps the list and records its error until the next search; a failed next page changes nothing', async () => {
     const store = useSampleStore()
     api.GET.mockResolvedValueOnce(page(['a', 'b']))
     await store.searchSamples({})
     expect(store.suggestedTags).toEqual([])
+    api.GET.mockRejectedValueOnce(new TypeError('offline'))
+    await store.loadMore()
+    expect([store.samples.map((s) => s.id), store.page, store.error]).toEqual([['a', 'b'], 1, null])
     api.GET.mockResolvedValueOnce({ error: { detail: 'boom' } })
     await store.searchSamples({ q: 'x' })
-    expect([store.samples.map((s) => s.id), store.isLoading]).toEqual([['a', 'b'], false])
+    expect([store.samples.map((s) => s.id), store.isLoading, store.error]).toEqual([['a', 'b'], false, 'Failed to load samples'])
+    api.GET.mockResolvedValueOnce(page(['c']))
+    await store.searchSamples({})
+    expect([store.samples.map((s) => s.id), store.error]).toEqual([['c'], null])
   })
 
   it('loadMore appends the next page of the last query and sends nothing on the last page', async () => {
@@ -58,7 +64,7 @@ describe('sample store', () => {
     await store.searchSamples({ tags: [1, 2] })
     api.GET.mockResolvedValueOnce(page(['b'], 2, 2))
     await store.loadMore()
-    expect(api.GET).toHaveBeenLastCalledWith('/api/v1/samples', { params: { query: { tags: [1, 2], page: 2 } } })
+    expect(api.GET).toHaveBeenLastCalledWith('/api/v1/samples', { params: { query: { tags: [1, 2], page: 2 } }, signal: expect.any(AbortSignal) })
     expect(store.samples.map((s) => s.id)).toEqual(['a', 'b'])
     await store.loadMore()
     expect(api.GET).toHaveBeenCalledTimes(2)

@@ -1,6 +1,7 @@
-import { computed, ref, shallowRef } from 'vue'
+import { ref, shallowRef } from 'vue'
 import { defineStore } from 'pinia'
 import { apiClient } from '@/api'
+import { usePagedList } from '@/app/usePagedList'
 import type { Sample, SamplePage, Tag } from './catalog_types'
 import { useSampleDownloads } from './sample_download'
 import { toggleFavoriteCopies } from './favorite_copies'
@@ -11,67 +12,36 @@ export interface SampleQuery extends SampleSearchFilters {
   limit?: number
 }
 
+export const SAMPLES_LOAD_FAILED = 'Failed to load samples'
+
 export const useSampleStore = defineStore('sample', () => {
-  const samples = ref<Sample[]>([])
   const suggestedTags = ref<Tag[]>([])
-  const isLoading = ref(false)
-  const page = ref(1)
   const totalPages = ref(0)
-  const total = ref(0)
+  const error = ref<string | null>(null)
   const lastQuery = shallowRef<SampleQuery>({})
-  let search: AbortController | null = null
-  let generation = 0
-  let loadingMore = false
 
-  const canLoadMore = computed(() => page.value < totalPages.value)
+  // Page 1 is the search as asked (no page is added to it); a newer search cancels the one in flight.
+  const list = usePagedList<Sample, SamplePage>(
+    (n, signal) =>
+      apiClient.GET('/api/v1/samples', { params: { query: n === 1 ? lastQuery.value : { ...lastQuery.value, page: n } }, signal }),
+    {
+      loaded: (_, answer) => {
+        suggestedTags.value = answer.suggested_tags ?? []
+        totalPages.value = answer.total_pages
+      },
+      // A failed next page changes nothing; a failed search keeps the list and says so.
+      failed: (_, n) => {
+        if (n === 1) error.value = SAMPLES_LOAD_FAILED
+      },
+      hasMore: (): boolean => list.page.value < totalPages.value,
+    },
+  )
+  const { items: samples, page, total, loadingFirst: isLoading, hasMore: canLoadMore, loadMore } = list
 
-  function request(query: SampleQuery, signal?: AbortSignal) {
-    return apiClient.GET('/api/v1/samples', { params: { query }, signal })
-  }
-
-  function take(data: SamplePage) {
-    suggestedTags.value = data.suggested_tags ?? []
-    page.value = data.page ?? page.value
-    totalPages.value = data.total_pages ?? totalPages.value
-    total.value = data.total ?? total.value
-  }
-
-  async function searchSamples(query: SampleQuery) {
-    search?.abort()
-    const controller = new AbortController()
-    search = controller
-    const mine = ++generation
-    isLoading.value = true
+  function searchSamples(query: SampleQuery) {
+    error.value = null
     lastQuery.value = { ...query }
-    try {
-      const { data } = await request(query, controller.signal)
-      if (mine !== generation || !data) return
-      samples.value = data.items ?? []
-      take(data)
-    } catch {
-      // a failed search keeps the list; a superseded one leaves the state to the newer
-    } finally {
-      if (mine === generation) {
-        isLoading.value = false
-        search = null
-      }
-    }
-  }
-
-  async function loadMore() {
-    if (!canLoadMore.value || search || loadingMore) return
-    loadingMore = true
-    const mine = generation
-    try {
-      const { data } = await request({ ...lastQuery.value, page: page.value + 1 })
-      if (mine !== generation || !data) return
-      samples.value = [...samples.value, ...(data.items ?? [])]
-      take(data)
-    } catch {
-      // a failed next page changes nothing
-    } finally {
-      loadingMore = false
-    }
+    return list.fetchPage(1)
   }
 
   async function getSample(id: string): Promise<Sample | null> {
@@ -103,6 +73,7 @@ export const useSampleStore = defineStore('sample', () => {
     samples,
     suggestedTags,
     isLoading,
+    error,
     page,
     totalPages,
     total,

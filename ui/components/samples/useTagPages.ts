@@ -1,59 +1,42 @@
 import { computed, ref, watch } from 'vue'
 import { useDebounceFn } from '@vueuse/core'
 import { apiClient } from '@/api'
+import { usePagedList, type PageAnswer } from '@/app/usePagedList'
 import { TAG_CATEGORIES, type Tag } from '@/stores/catalog_types'
 
 export const TAG_PAGE_SIZE = 24
 export const TAG_SEARCH_DELAY_MS = 300
+export const TAG_PAGE_FAILED = 'Не удалось загрузить теги. Попробуйте ещё раз.'
 
 // The tag pop-over's list: paged from the server, narrowed again on the client and grouped by category.
 export function useTagPages(onLoaded: (tags: Tag[]) => void = () => {}) {
   const search = ref('')
-  const tags = ref<Tag[]>([])
-  const total = ref(0)
-  const page = ref(0)
-  const loading = ref(false)
-  const firstLoading = ref(false)
-  let generation = 0
+  const error = ref<string | null>(null)
 
-  async function fetchPage(n: number): Promise<{ items: Tag[]; total: number; page: number }> {
-    const q = search.value.trim() || undefined
-    try {
-      const { data } = await apiClient.GET('/api/v1/tags', { params: { query: { q, page: n, limit: TAG_PAGE_SIZE } } })
-      if (data) return { items: data.items ?? [], total: data.total ?? 0, page: data.page ?? n }
-    } catch {
-      // an unreachable server reads as an empty page
-    }
-    return { items: [], total: 0, page: n }
-  }
+  const list = usePagedList<Tag>(
+    async (n): Promise<PageAnswer<Tag>> => {
+      const q = search.value.trim() || undefined
+      const answer = await apiClient.GET('/api/v1/tags', { params: { query: { q, page: n, limit: TAG_PAGE_SIZE } } })
+      if (!answer.data || n === 1) return answer
+      // Later pages bring only the tags not yet held: the list may have shifted between pages.
+      const held = new Set(list.items.value.map((t) => t.id))
+      return { data: { ...answer.data, items: answer.data.items.filter((t) => !held.has(t.id)) } }
+    },
+    {
+      loaded: (tags) => {
+        error.value = null
+        onLoaded(tags)
+      },
+      // A failed page reads as an empty last page, and the pop-over says it failed.
+      failed: (_, n) => {
+        if (n === 1) list.items.value = []
+        list.total.value = 0
+        error.value = TAG_PAGE_FAILED
+      },
+    },
+  )
 
-  async function loadFirst() {
-    const mine = ++generation
-    loading.value = true
-    firstLoading.value = true
-    const answer = await fetchPage(1)
-    if (mine !== generation) return
-    tags.value = answer.items
-    total.value = answer.total
-    page.value = answer.page
-    onLoaded(answer.items)
-    loading.value = false
-    firstLoading.value = false
-  }
-
-  async function loadNext() {
-    if (loading.value || tags.value.length >= total.value) return
-    const mine = generation
-    loading.value = true
-    const answer = await fetchPage(page.value + 1)
-    if (mine !== generation) return
-    const held = new Set(tags.value.map((t) => t.id))
-    tags.value = [...tags.value, ...answer.items.filter((t) => !held.has(t.id))]
-    total.value = answer.total
-    page.value = answer.page
-    onLoaded(answer.items)
-    loading.value = false
-  }
+  const loadFirst = () => list.fetchPage(1)
 
   function open() {
     search.value = ''
@@ -65,11 +48,12 @@ export function useTagPages(onLoaded: (tags: Tag[]) => void = () => {}) {
 
   const groups = computed(() => {
     const needle = search.value.trim().toLowerCase()
-    const shown = needle ? tags.value.filter((t) => t.name.toLowerCase().includes(needle)) : tags.value
+    const tags = list.items.value
+    const shown = needle ? tags.filter((t) => t.name.toLowerCase().includes(needle)) : tags
     return TAG_CATEGORIES.map(({ category, label }) => ({ category, label, tags: shown.filter((t) => t.category === category) })).filter(
       (g) => g.tags.length > 0,
     )
   })
 
-  return { search, tags, total, loading, firstLoading, groups, open, loadNext }
+  return { search, error, firstLoading: list.loadingFirst, groups, open, loadNext: list.loadMore }
 }

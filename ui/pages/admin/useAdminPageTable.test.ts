@@ -24,7 +24,7 @@ describe('useAdminPageTable', () => {
     await table.goTo(1)
     expect([table.rows.value.map((r) => r.id), table.loading.value]).toEqual([['c'], false])
     expect(useAdminToast().toasts.value.map((t) => t.message)).toEqual(['Service unavailable'])
-    expect(request.mock.calls).toEqual([[1], [2], [1]])
+    expect(request.mock.calls.map(([page]) => page)).toEqual([1, 2, 1])
   })
 
   it('shows the page asked for last when an earlier answer arrives late', async () => {
