@@ -31,7 +31,7 @@ const textOf = (page: Page, css: string) => page.evaluate((selector) => document
 // Waits for the banner to come to rest after sliding in, where it is clicked and pictured.
 async function bannerShown(page: Page) {
   await waitForElement(page, BANNER, 60_000)
-  await waitInPage(page, 'the banner to end sliding in', () => !document.querySelector('.update-banner-enter-active'))
+  await waitInPage(page, 'the banner to end sliding in', () => !document.querySelector('[data-testid="update-banner"].fade-shift-enter-active'))
   expect((await textOf(page, INSTALL))?.trim()).toBe('Обновить')
 }
 

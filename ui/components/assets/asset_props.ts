@@ -23,10 +23,9 @@ export interface AssetProps extends AssetHooks {
   selected?: boolean
 }
 
-/** What a row takes when the list or page leaves a property out, in either layout. */
-export const ASSET_DEFAULTS = {
+/** What a list takes when the page leaves a hook out; every hook is named, so the list can hand them all on. */
+export const ASSET_HOOK_DEFAULTS = {
   show: () => SHOW_ALL,
-  waveformLarge: false,
   download: undefined,
   onTagClick: undefined,
   onEdit: undefined,
@@ -36,5 +35,14 @@ export const ASSET_DEFAULTS = {
   searchTags: undefined,
   additionalActions: undefined,
   onSelect: undefined,
-  selected: false,
+} satisfies Record<keyof AssetHooks, unknown>
+
+/** What a row takes when the list or page leaves a property out, in either layout. */
+export const ASSET_DEFAULTS = { ...ASSET_HOOK_DEFAULTS, waveformLarge: false, selected: false }
+
+const HOOK_NAMES = Object.keys(ASSET_HOOK_DEFAULTS) as (keyof AssetHooks)[]
+
+/** The hooks among a list's props, to hand to each of its rows. */
+export function assetHooksOf(props: AssetHooks): AssetHooks {
+  return Object.fromEntries(HOOK_NAMES.map((name) => [name, props[name]])) as AssetHooks
 }
