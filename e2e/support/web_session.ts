@@ -1,5 +1,5 @@
 import fs from 'node:fs'
-import { afterAll, beforeAll } from 'vitest'
+import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest'
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core'
 import { launchBrowser } from './browser'
 import { artifactsDir } from './paths'
@@ -34,6 +34,17 @@ export async function openPage(
   const context = await browser.newContext(options)
   context.setDefaultTimeout(actionTimeout)
   return { context, page: await context.newPage() }
+}
+
+/** A fresh context and page before each test of the file, closed after it; `opened` hears each pair. */
+export function useFreshPage(web: WebSession, opened: (fresh: { context: BrowserContext; page: Page }) => void): void {
+  let context: BrowserContext | undefined
+  beforeEach(async () => {
+    const fresh = await openPage(web.browser)
+    context = fresh.context
+    opened(fresh)
+  })
+  afterEach(async () => context?.close())
 }
 
 type Tokens = { access_token: string; refresh_token: string }

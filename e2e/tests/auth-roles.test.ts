@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import type { BrowserContext, Page } from 'playwright-core'
+import { describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
 import { testTimeout, land, settle, sidebarItems, signInThroughForm } from '../support/sign_in'
-import { openPage, useServiceAndBrowser } from '../support/web_session'
+import { useFreshPage, useServiceAndBrowser } from '../support/web_session'
 
 const publicItems = ['Главная', 'Поиск', 'Паки']
 const memberItems = [...publicItems, 'Избранное', 'Профиль']
@@ -44,12 +44,8 @@ const roles = [
 
 describe('signing in with each demo role', { timeout: testTimeout }, () => {
   const web = useServiceAndBrowser()
-  let context: BrowserContext
   let page: Page
-  beforeEach(async () => {
-    ;({ context, page } = await openPage(web.browser))
-  })
-  afterEach(async () => context?.close())
+  useFreshPage(web, (fresh) => ({ page } = fresh))
 
   it('keeps a visitor out of the signed-in pages', async () => {
     expect(await settle(page, web.service.origin, '/favourites')).toBe('/auth')

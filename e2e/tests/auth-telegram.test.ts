@@ -1,16 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import type { BrowserContext, Page } from 'playwright-core'
 import { testTimeout } from '../support/sign_in'
-import { openPage, useServiceAndBrowser } from '../support/web_session'
+import { useFreshPage, useServiceAndBrowser } from '../support/web_session'
 
 describe('signing in through Telegram', { timeout: testTimeout }, () => {
   const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-  beforeEach(async () => {
-    ;({ context, page } = await openPage(web.browser))
-  })
-  afterEach(async () => context?.close())
+  useFreshPage(web, (fresh) => ({ context, page } = fresh))
 
   // Presses the Telegram button; the deep link opens the service's confirmation page in a new tab.
   async function confirmInTelegram(choose: (confirm: Page) => Promise<void>): Promise<void> {

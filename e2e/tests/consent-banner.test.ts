@@ -1,18 +1,14 @@
-import { beforeEach, afterEach, describe, expect, it } from 'vitest'
-import type { BrowserContext, Page } from 'playwright-core'
-import { openPage, useServiceAndBrowser } from '../support/web_session'
+import { describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
+import { useFreshPage, useServiceAndBrowser } from '../support/web_session'
 
 const NOTICE =
   'Мы используем файлы cookie для аналитики и обеспечения правильной работы сайта. Продолжая использовать сервис, вы соглашаетесь с нашей Политикой конфиденциальности.'
 
 describe('consent banner', () => {
   const web = useServiceAndBrowser()
-  let context: BrowserContext
   let page: Page
-  beforeEach(async () => {
-    ;({ context, page } = await openPage(web.browser))
-  })
-  afterEach(async () => context.close())
+  useFreshPage(web, (fresh) => ({ page } = fresh))
 
   const banner = () => page.getByTestId('consent-banner')
   const flag = () => page.evaluate(() => localStorage.getItem('cookie_consent'))

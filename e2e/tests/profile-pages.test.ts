@@ -1,10 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import path from 'node:path'
 import type { BrowserContext, Page } from 'playwright-core'
 import { catalogueApi } from '../support/catalogue'
 import { demoTokens } from '../support/demo_session'
 import { artifactsDir } from '../support/paths'
-import { openPage, signInBeforeLoad, useServiceAndBrowser } from '../support/web_session'
+import { signInBeforeLoad, useFreshPage, useServiceAndBrowser } from '../support/web_session'
 
 // A 2×2 PNG: enough for the storage to keep and the browser to draw.
 const PNG = Buffer.from(
@@ -43,10 +43,7 @@ describe('profile and partnership pages', () => {
   const web = useServiceAndBrowser()
   let context: BrowserContext
   let page: Page
-  beforeEach(async () => {
-    ;({ context, page } = await openPage(web.browser))
-  })
-  afterEach(async () => context.close())
+  useFreshPage(web, (fresh) => ({ context, page } = fresh))
 
   it('renames, but not to a blank name', async () => {
     const account = await signIn(page, web.service.origin, 'user')
