@@ -20,19 +20,34 @@ constexpr char kEvent[] =
     "INSERT INTO events (kind, user_id, sample_seq, query, created_at) "
     "VALUES (:kind, :user_id, :sample_seq, :query, :created_at)";
 
-std::vector<std::int64_t> seqs_of(Query& q) {
+// The favourites and the download history are both a user's dated list of samples.
+std::expected<void, std::string> add_user_sample(Database& db, const char* sql, const std::string& user_id,
+                                                 std::int64_t sample_seq, const std::string& created_at) {
+  auto q = db.query(sql);
+  q.bind(":user_id", user_id).bind(":sample_seq", sample_seq).bind(":created_at", created_at);
+  return q.run();
+}
+
+std::vector<std::int64_t> user_sample_seqs(Database& db, const char* sql, const std::string& user_id,
+                                           std::int64_t limit, std::int64_t offset) {
+  auto q = db.query(sql);
+  q.bind(":user_id", user_id).bind(":limit", limit).bind(":offset", offset);
   std::vector<std::int64_t> seqs;
   while (q.step()) seqs.push_back(q.integer(0));
   return seqs;
+}
+
+std::int64_t count_user_samples(Database& db, const char* sql, const std::string& user_id) {
+  auto q = db.query(sql);
+  q.bind(":user_id", user_id);
+  return q.step() ? q.integer(0) : 0;
 }
 
 }  // namespace
 
 std::expected<void, std::string> add_favorite(Database& db, const std::string& user_id, std::int64_t sample_seq,
                                               const std::string& created_at) {
-  auto q = db.query(kAdd);
-  q.bind(":user_id", user_id).bind(":sample_seq", sample_seq).bind(":created_at", created_at);
-  return q.run();
+  return add_user_sample(db, kAdd, user_id, sample_seq, created_at);
 }
 
 std::expected<void, std::string> remove_favorite(Database& db, const std::string& user_id, std::int64_t sample_seq) {
@@ -43,35 +58,25 @@ std::expected<void, std::string> remove_favorite(Database& db, const std::string
 
 std::vector<std::int64_t> favorite_seqs(Database& db, const std::string& user_id, std::int64_t limit,
                                         std::int64_t offset) {
-  auto q = db.query(kList);
-  q.bind(":user_id", user_id).bind(":limit", limit).bind(":offset", offset);
-  return seqs_of(q);
+  return user_sample_seqs(db, kList, user_id, limit, offset);
 }
 
 std::int64_t count_favorites(Database& db, const std::string& user_id) {
-  auto q = db.query(kCount);
-  q.bind(":user_id", user_id);
-  return q.step() ? q.integer(0) : 0;
+  return count_user_samples(db, kCount, user_id);
 }
 
 std::expected<void, std::string> record_download(Database& db, const std::string& user_id, std::int64_t sample_seq,
                                                  const std::string& created_at) {
-  auto q = db.query(kRecordDownload);
-  q.bind(":user_id", user_id).bind(":sample_seq", sample_seq).bind(":created_at", created_at);
-  return q.run();
+  return add_user_sample(db, kRecordDownload, user_id, sample_seq, created_at);
 }
 
 std::vector<std::int64_t> downloaded_seqs(Database& db, const std::string& user_id, std::int64_t limit,
                                           std::int64_t offset) {
-  auto q = db.query(kDownloaded);
-  q.bind(":user_id", user_id).bind(":limit", limit).bind(":offset", offset);
-  return seqs_of(q);
+  return user_sample_seqs(db, kDownloaded, user_id, limit, offset);
 }
 
 std::int64_t count_downloaded(Database& db, const std::string& user_id) {
-  auto q = db.query(kCountDownloaded);
-  q.bind(":user_id", user_id);
-  return q.step() ? q.integer(0) : 0;
+  return count_user_samples(db, kCountDownloaded, user_id);
 }
 
 std::expected<void, std::string> record_event(Database& db, const char* kind, const std::optional<std::string>& user_id,

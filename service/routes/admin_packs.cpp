@@ -11,6 +11,7 @@
 #include "service/ids.h"
 #include "service/routes/admin_pack.h"
 #include "service/routes/handlers.h"
+#include "service/routes/new_owner.h"
 #include "service/routes/pack_fields.h"
 #include "service/routes/upload_key.h"
 #include "service/time_text.h"
@@ -19,7 +20,6 @@ namespace vantix::service::routes {
 namespace {
 
 constexpr std::size_t kMaxQueryLength = 200;
-constexpr std::size_t kMaxIdLength = 64;
 constexpr std::array<std::string_view, 4> kStatuses = {"draft", "pending", "approved", "rejected"};
 
 bool is_moderation_status(std::string_view text) {
@@ -116,11 +116,8 @@ void admin_change_pack_author(http::Context& ctx, const Request& req, Response& 
   if (!admin) return;
   const auto pack = admin_pack_of_path(ctx, req, res);
   if (!pack) return;
-  const auto body = http::json_object_body(req);
-  if (!body) return http::reply_error(res, 400, body.error());
-  const auto user_id = http::required_string_field(*body, "user_id", kMaxIdLength);
-  if (!user_id) return http::reply_error(res, 422, user_id.error());
-  if (!db::find_user(ctx.db, *user_id)) return http::reply_error(res, 422, "Unknown user_id");
+  const auto user_id = new_owner_of_body(ctx, req, res);
+  if (!user_id) return;
   if (!db::set_pack_owner(ctx.db, pack->seq, *user_id)) return http::reply_error(res, 500, "Cannot save the pack");
   reply_admin_pack(ctx, req, res, pack->id, admin->id);
 }

@@ -11,6 +11,7 @@
 #include "service/http/views.h"
 #include "service/musical_key.h"
 #include "service/routes/handlers.h"
+#include "service/routes/new_owner.h"
 #include "service/routes/sample_creation.h"
 
 namespace vantix::service::routes {
@@ -154,11 +155,8 @@ void admin_change_sample_author(http::Context& ctx, const Request& req, Response
   if (!admin) return;
   const auto sample = sample_of_path(ctx, req, res, *admin);
   if (!sample) return;
-  const auto body = http::json_object_body(req);
-  if (!body) return http::reply_error(res, 400, body.error());
-  const auto user_id = http::required_string_field(*body, "user_id", 64);
-  if (!user_id) return http::reply_error(res, 422, user_id.error());
-  if (!db::find_user(ctx.db, *user_id)) return http::reply_error(res, 422, "Unknown user_id");
+  const auto user_id = new_owner_of_body(ctx, req, res);
+  if (!user_id) return;
   if (!db::set_sample_owner(ctx.db, sample->seq, *user_id))
     return http::reply_error(res, 500, "Cannot save the sample");
   reply_sample(ctx, req, res, sample->id, admin);

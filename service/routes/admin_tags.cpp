@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "service/http/request_reader.h"
 #include "service/http/views.h"
 #include "service/routes/handlers.h"
+#include "service/routes/tag_of_path.h"
 #include "service/time_text.h"
 
 namespace vantix::service::routes {
@@ -23,16 +23,6 @@ constexpr std::array<std::string_view, 5> kCategories = {"genre", "instrument", 
 
 bool is_category(const std::string& value) {
   return std::find(kCategories.begin(), kCategories.end(), value) != kCategories.end();
-}
-
-std::optional<db::TagRow> tag_of_path(http::Context& ctx, const Request& req, Response& res) {
-  const std::string text = req.matches[1];
-  std::int64_t id = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-  std::optional<db::TagRow> tag;
-  if (ec == std::errc() && end == text.data() + text.size()) tag = db::find_tag(ctx.db, id);
-  if (!tag) http::reply_error(res, 404, "Tag not found");
-  return tag;
 }
 
 // Name and category from the body; `current` supplies what an edit leaves out.
@@ -76,7 +66,7 @@ void create_tag(http::Context& ctx, const Request& req, Response& res) {
 
 void update_tag(http::Context& ctx, const Request& req, Response& res) {
   if (!http::require_admin(ctx, req, res)) return;
-  const auto current = tag_of_path(ctx, req, res);
+  const auto current = tag_of_path(ctx, req.matches[1], res);
   if (!current) return;
   const auto body = http::json_object_body(req);
   if (!body) return http::reply_error(res, 400, body.error());
@@ -89,7 +79,7 @@ void update_tag(http::Context& ctx, const Request& req, Response& res) {
 
 void delete_tag(http::Context& ctx, const Request& req, Response& res) {
   if (!http::require_admin(ctx, req, res)) return;
-  const auto tag = tag_of_path(ctx, req, res);
+  const auto tag = tag_of_path(ctx, req.matches[1], res);
   if (!tag) return;
   if (!db::delete_tag(ctx.db, *tag, iso8601(ctx.now()))) return http::reply_error(res, 500, "Cannot delete the tag");
   http::reply_no_content(res);

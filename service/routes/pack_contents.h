@@ -1,37 +1,32 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "service/db/packs.h"
-#include "service/db/tags.h"
 #include "service/db/users.h"
 #include "service/http/context.h"
+#include "service/routes/handlers.h"
 
-// What authors' and administrators' routes share about a pack's samples and tags.
+// What authors' and administrators' routes share about a pack's samples and
+// tags, once the caller has found a pack they may change. Each answers any
+// refusal itself.
 namespace vantix::service::routes {
 
-// An error answer: its status and its `detail` text.
-using Refusal = std::pair<int, std::string>;
+// Moves the samples named by the body's `sample_ids` into the pack; false once
+// a refusal is answered. An author (`author` set) may only move their own
+// samples, and none out of a pack that is waiting for or past moderation; an
+// administrator moves any.
+bool attach_samples_of_body(http::Context& ctx, const Request& req, Response& res, const db::PackRow& pack,
+                            const db::UserRow* author);
 
-// The samples named by the `sample_ids` array, to be put into `pack`. An
-// author (`author` set) may only move their own samples, and none out of a
-// pack that is waiting for or past moderation; an administrator moves any.
-std::expected<std::vector<std::int64_t>, Refusal> samples_to_attach(http::Context& ctx, const db::PackRow& pack,
-                                                                    const nlohmann::json& ids,
-                                                                    const db::UserRow* author);
+// Adds or removes the tag named by the path's second part, and answers.
+void add_tag_of_path(http::Context& ctx, const Request& req, Response& res, const db::PackRow& pack);
+void remove_tag_of_path(http::Context& ctx, const Request& req, Response& res, const db::PackRow& pack);
 
-// The tag whose id is the path text, if it exists.
-std::optional<db::TagRow> tag_of_path(http::Context& ctx, const std::string& text);
-
-// Queues the tagger over the samples, all or none; the error is the 500 text.
-std::expected<void, std::string> queue_tag_recalculation(http::Context& ctx, const db::PackRow& pack,
-                                                         const std::vector<std::int64_t>& sample_seqs,
-                                                         double threshold);
+// Reads `global_thresh`, queues the tagger over the samples (all or none) and
+// answers 202.
+void recalculate_tags(http::Context& ctx, const Request& req, Response& res, const db::PackRow& pack,
+                      const std::vector<std::int64_t>& sample_seqs);
 
 }  // namespace vantix::service::routes
