@@ -129,6 +129,23 @@ describe('catalogue in the browser', () => {
     expect(query().get('key')).toBe(key)
   })
 
+  it('says so in Russian when a search or a tag page fails, and keeps the rows it had', async () => {
+    const first = await api.get<SamplePage>('/api/v1/samples?q=Loop')
+    await page.goto(url('/search?q=Loop'))
+    await waitForList(page, first.items.map((s) => s.id))
+    const outage = { status: 503, contentType: 'application/json', body: '{"detail":"Service unavailable"}' }
+    await page.route((u) => u.pathname === '/api/v1/samples' || u.pathname === '/api/v1/tags', (route) => route.fulfill(outage))
+
+    await page.locator('[data-testid="filters"] input[type="text"]').first().fill('Kick')
+    await page.keyboard.press('Enter')
+    await page.getByTestId('search-failed').filter({ hasText: 'Не удалось загрузить сэмплы. Попробуйте ещё раз.' }).waitFor()
+    await waitForList(page, first.items.map((s) => s.id))
+
+    await page.getByTestId('filter-tags').click()
+    await page.getByTestId('tag-pages-failed').filter({ hasText: 'Не удалось загрузить теги. Попробуйте ещё раз.' }).waitFor()
+    expect(await page.locator('[data-slot="popover-content"] [aria-pressed]').count()).toBe(0)
+  })
+
   it('loads the next page when the end of the list comes into view', async () => {
     const first = await api.get<SamplePage>('/api/v1/samples?q=Loop')
     expect(first.total).toBeGreaterThan(first.items.length)
