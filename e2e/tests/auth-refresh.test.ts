@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import type { Browser, Page } from 'playwright-core'
+import type { Browser, Page, Response as PageResponse } from 'playwright-core'
 import { launchBrowser } from '../support/browser'
 import { waitFor } from '../support/process'
 import { startService, type Service } from '../support/service'
@@ -35,22 +35,24 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     return token
   }
 
+  // The profile answered to a token the service took.
+  const profileAnswered = (r: PageResponse) => r.url() === `${service.origin}/api/v1/users/me` && r.status() === 200
+
   it('is renewed once, transparently, for the calls that met it', async () => {
     const page = await browser.newPage()
     page.setDefaultTimeout(actionTimeout)
     await signInThroughForm(page, service.origin, 'artist@vantix.local')
-    const before = await tokenExpired(page)
+    await tokenExpired(page)
 
     const refreshes: string[] = []
     const rejected: string[] = []
     page.on('request', (r) => r.url().endsWith('/api/v1/auth/refresh') && refreshes.push(r.url()))
     page.on('response', (r) => r.status() === 401 && rejected.push(r.url()))
-    // The profile is cached, so the reload shows the user at once and asks the server behind it.
+    // The profile is cached, so the reload shows the user at once and asks the server behind it;
+    // its repeat with the renewed token is the last request of the renewal.
+    const renewedProfile = page.waitForResponse(profileAnswered)
     await page.reload()
-    await waitFor('the renewed token', async () =>
-      (await page.evaluate(() => localStorage.getItem('access_token'))) !== before ? true : undefined,
-    )
-    await page.waitForLoadState('networkidle')
+    await renewedProfile
 
     expect(new URL(page.url()).pathname).toBe('/')
     expect(rejected).toContain(`${service.origin}/api/v1/users/me`)
@@ -94,19 +96,15 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     second.setDefaultTimeout(actionTimeout)
     await second.goto(`${service.origin}/`)
     await second.waitForSelector('[data-testid="nav-user"]')
-    const before = await tokenExpired(first)
+    await tokenExpired(first)
 
     const spent: string[] = []
     context.on('request', (r) => {
       if (r.url().endsWith('/api/v1/auth/refresh')) spent.push(JSON.parse(r.postData() ?? '{}').refresh_token)
     })
+    const renewedProfiles = [first, second].map((page) => page.waitForResponse(profileAnswered))
     await Promise.all([first.reload(), second.reload()])
-    for (const page of [first, second]) {
-      await waitFor('the renewed token', async () =>
-        (await page.evaluate(() => localStorage.getItem('access_token'))) !== before ? true : undefined,
-      )
-      await page.waitForLoadState('networkidle')
-    }
+    await Promise.all(renewedProfiles)
 
     for (const page of [first, second]) {
       expect(new URL(page.url()).pathname).toBe('/')
