@@ -29,8 +29,8 @@ describe('the layout shell', { timeout: testTimeout }, () => {
 
     it('shows the sign-in page alone, full-screen', async () => {
       await page.goto(`${web.service.origin}/auth`)
+      // The sign-in page is drawn without the layout, so once its form is there no sidebar can come.
       await page.waitForSelector('[data-testid="auth-form"]')
-      await page.waitForLoadState('networkidle')
       expect(await page.locator('[data-slot="sidebar"]').count()).toBe(0)
       expect(await page.locator('[data-testid="auth-title"]').innerText()).toBe('Вход в аккаунт')
       await shot(page, 'auth-1280')
@@ -105,7 +105,8 @@ describe('the layout shell', { timeout: testTimeout }, () => {
 
     it('hides the sidebar and slides it in as a sheet whose user menu opens below', async () => {
       await signInThroughForm(page, web.service.origin, 'partner@vantix.local')
-      await page.waitForLoadState('networkidle')
+      // Once the layout is drawn (the trigger is part of it), a narrow one holds a sheet instead of the sidebar.
+      await page.waitForSelector('[data-slot="sidebar-trigger"]')
       expect(await page.locator('[data-slot="sidebar"]').count()).toBe(0)
       expect((await box(page, '[data-slot="sidebar-inset"]')).width).toBeGreaterThan(560)
       await shot(page, 'layout-600')
