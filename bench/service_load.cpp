@@ -1,8 +1,9 @@
 // Load on the reference service over loopback: CLIENTS concurrent clients
 // (default 200) for SECONDS (default 30), each looping over a mix of searches,
 // sample pages, favourites and sign-ins. Prints requests per second, median and
-// p95 latency of the requests served, errors (must be 0), refusals and the
-// service's peak memory, beside a reference measured in the same run: one
+// p95 latency of the requests served, errors (must be 0, else each kind is
+// listed with what was asked and what came back), refusals and the service's
+// peak memory, beside a reference measured in the same run: one
 // client alone asking for one tag. A refusal is a 503 or 429 that says when to
 // come back (Retry-After): the client waits that long and asks again, as a
 // person would try to sign in again; it is counted apart from errors.
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -45,6 +47,7 @@ struct Totals {
   std::vector<double> latencies_ms;
   long errors = 0;
   long refusals = 0;
+  std::map<std::string, long> error_kinds;  // what was asked and what came back, by count
 };
 
 std::filesystem::path service_binary() {
@@ -98,18 +101,38 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
   std::vector<double> mine;
   long errors = 0;
   long refusals = 0;
+  std::map<std::string, long> error_kinds;
   while (Clock::now() < until) {
     const auto& id = sample_ids[rng() % sample_ids.size()];
     const int pick = static_cast<int>(rng() % 100);
+    std::string asked;  // the request's method and path, sample ids left out
     const auto send = [&]() -> httplib::Result {
-      if (pick < 45) return client.Get(searches[rng() % std::size(searches)]);
-      if (pick < 75) return client.Get("/api/v1/samples/" + id, bearer);
-      if (pick < 85) return client.Get("/api/v1/samples/" + id + "/similar?limit=8");
-      if (pick < 92) {
-        return rng() % 2 ? client.Post("/api/v1/samples/" + id + "/favorite", bearer, "", "application/json")
-                         : client.Delete("/api/v1/samples/" + id + "/favorite", bearer);
+      if (pick < 45) {
+        const char* search = searches[rng() % std::size(searches)];
+        asked = std::string("GET ") + search;
+        return client.Get(search);
       }
-      if (pick < 97) return client.Get("/api/v1/users/me/favorites?limit=20", bearer);
+      if (pick < 75) {
+        asked = "GET /api/v1/samples/{id}";
+        return client.Get("/api/v1/samples/" + id, bearer);
+      }
+      if (pick < 85) {
+        asked = "GET /api/v1/samples/{id}/similar";
+        return client.Get("/api/v1/samples/" + id + "/similar?limit=8");
+      }
+      if (pick < 92) {
+        if (rng() % 2) {
+          asked = "POST /api/v1/samples/{id}/favorite";
+          return client.Post("/api/v1/samples/" + id + "/favorite", bearer, "", "application/json");
+        }
+        asked = "DELETE /api/v1/samples/{id}/favorite";
+        return client.Delete("/api/v1/samples/" + id + "/favorite", bearer);
+      }
+      if (pick < 97) {
+        asked = "GET /api/v1/users/me/favorites";
+        return client.Get("/api/v1/users/me/favorites?limit=20", bearer);
+      }
+      asked = "POST /api/v1/auth/signin";
       const nlohmann::json body = {{"email", email_of(index % kAccounts)}, {"password", kPassword}};
       return client.Post("/api/v1/auth/signin", body.dump(), "application/json");
     };
@@ -126,8 +149,16 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
         std::this_thread::sleep_until(back);
         continue;
       }
-      mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-      if (!result || result->status / 100 != 2) ++errors;
+      const double took_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      mine.push_back(took_ms);
+      if (!result || result->status / 100 != 2) {
+        ++errors;
+        // How long it took tells a timeout from a closed connection.
+        ++error_kinds[asked + ": " +
+                      (result ? std::to_string(result->status) + " " + result->body
+                              : "no answer (" + httplib::to_string(result.error()) + ") after " +
+                                    std::to_string(static_cast<long>(took_ms)) + " ms")];
+      }
       break;
     }
   }
@@ -135,6 +166,7 @@ void run_client(int index, int port, const std::vector<std::string>& sample_ids,
   totals.latencies_ms.insert(totals.latencies_ms.end(), mine.begin(), mine.end());
   totals.errors += errors;
   totals.refusals += refusals;
+  for (const auto& [kind, count] : error_kinds) totals.error_kinds[kind] += count;
 }
 
 }  // namespace
@@ -211,6 +243,7 @@ int main(int argc, char** argv) {
       "service peak memory %ld MiB\n",
       static_cast<double>(totals.latencies_ms.size()) / elapsed, percentile(totals.latencies_ms, 0.5),
       percentile(totals.latencies_ms, 0.95), totals.errors, totals.refusals, peak / 1024);
+  for (const auto& [kind, count] : totals.error_kinds) std::printf("  error x%ld: %s\n", count, kind.c_str());
   std::printf("  reference, one client asking for one tag: median %5.2f ms  p95 %5.2f ms\n",
               percentile(reference.latencies_ms, 0.5), percentile(reference.latencies_ms, 0.95));
 
