@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "service/db/kept_samples.h"
 #include "service/db/search_rank.h"
 
 namespace vantix::service::db {
@@ -36,6 +37,11 @@ Query& Query::bind(const char* name, std::string_view value) {
 
 Query& Query::bind_blob(const char* name, std::string_view bytes) {
   sqlite3_bind_blob(stmt_, index(name), bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Query& Query::bind_pointer(const char* name, void* pointer, const char* type) {
+  sqlite3_bind_pointer(stmt_, index(name), pointer, type, nullptr);
   return *this;
 }
 
@@ -145,6 +151,7 @@ std::expected<Database::Connection*, std::string> Database::open_connection() {
     if (auto ok = exec_on(connection->handle, pragma); !ok) return std::unexpected(ok.error());
   }
   if (auto ok = register_sample_rank(connection->handle); !ok) return std::unexpected(ok.error());
+  if (auto ok = register_kept_sample(connection->handle); !ok) return std::unexpected(ok.error());
   std::lock_guard lock(connections_mutex_);
   this_threads_connections[serial_] = connection.get();
   connections_.push_back(std::move(connection));

@@ -30,6 +30,8 @@ class Query final {
   Query& bind(const char* name, const char* value) { return bind(name, std::string_view(value)); }
   Query& bind(const char* name, const std::string& value) { return bind(name, std::string_view(value)); }
   Query& bind_blob(const char* name, std::string_view bytes);
+  // An object of ours for a function of ours to read; it must outlive the query.
+  Query& bind_pointer(const char* name, void* pointer, const char* type);
   Query& bind(const char* name, std::nullptr_t);
   template <class T>
   Query& bind(const char* name, const std::optional<T>& value) {

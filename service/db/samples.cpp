@@ -4,6 +4,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "service/db/kept_samples.h"
+
 namespace vantix::service::db {
 namespace {
 
@@ -63,11 +65,11 @@ constexpr char kCountByBpm[] =
     "SELECT count(*) FROM samples s INDEXED BY samples_by_bpm WHERE s.bpm BETWEEN ifnull(:bpm_min, -1e999) AND "
     "ifnull(:bpm_max, 1e999)" SAMPLE_FILTER(PUBLIC);
 
-// Text alone needs no sample row: every match with its rank, of which the
-// caller leaves out the few unpublished samples.
+// Text without a column filter needs no sample row: every match kept by its
+// tags and publication, with its rank, which is worked out only for them.
 constexpr char kRankedTextOnly[] =
     "SELECT f.rowid, sample_rank(sample_search, z.sz) FROM sample_search f CROSS JOIN sample_search_docsize z "
-    "ON z.id = f.rowid WHERE sample_search MATCH :q";
+    "ON z.id = f.rowid WHERE sample_search MATCH :q AND kept_sample(f.rowid, :kept)";
 constexpr char kUnpublished[] = "SELECT seq FROM samples INDEXED BY samples_published WHERE published = 0 ORDER BY seq";
 constexpr char kSamplesOfTag[] = "SELECT sample_seq FROM sample_tags WHERE tag_id = :tag_id ORDER BY sample_seq";
 
@@ -234,33 +236,17 @@ std::vector<std::int64_t> seqs_with_tags(Database& db, const std::vector<std::in
   return seqs;
 }
 
-// Samples chosen by tags and publication alone, with no column to read: those
-// `filter` keeps among `tagged` (ascending), when it asks for tags, and not in `hidden`.
-struct Kept {
-  bool tags_asked;
-  std::vector<std::int64_t> tagged;
-  std::vector<std::int64_t> hidden;
-  bool operator()(std::int64_t seq) const {
-    return (!tags_asked || std::ranges::binary_search(tagged, seq)) && !std::ranges::binary_search(hidden, seq);
-  }
-};
-
-Kept kept_without_columns(Database& db, const SampleFilter& filter) {
-  Kept kept{.tags_asked = !filter.tag_ids.empty()};
+KeptSamples kept_without_columns(Database& db, const SampleFilter& filter) {
+  KeptSamples kept{.tags_asked = !filter.tag_ids.empty()};
   if (kept.tags_asked) kept.tagged = seqs_with_tags(db, filter.tag_ids);
   if (!filter.include_unpublished) kept.hidden = unpublished_seqs(db);
   return kept;
 }
 
-// Reads every text match once, keeping those `keep` says: all of them are
-// counted, only the best `window` are sorted.
-template <class Keep>
-std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, const Keep& keep, std::int64_t& total) {
+// Reads every text match once: all of them are counted, only the best `window` are sorted.
+std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::int64_t& total) {
   std::vector<Ranked> ranked;
-  while (q.step()) {
-    const auto seq = q.integer(0);
-    if (keep(seq)) ranked.push_back({q.real(1), seq});
-  }
+  while (q.step()) ranked.push_back({q.real(1), q.integer(0)});
   total = static_cast<std::int64_t>(ranked.size());
   const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
   std::partial_sort(ranked.begin(), kept, ranked.end(), better);
@@ -274,13 +260,12 @@ std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& 
   if (filters_columns(filter)) {
     auto q = db.query(kRankedText[filter.include_unpublished ? 0 : 1]);
     bind_filter(q, filter);
-    return best_text_matches(
-        q, window, [](std::int64_t) { return true; }, total);
+    return best_text_matches(q, window, total);
   }
-  const auto kept = kept_without_columns(db, filter);
+  auto kept = kept_without_columns(db, filter);
   auto q = db.query(kRankedTextOnly);
-  q.bind(":q", *filter.text_query);
-  return best_text_matches(q, window, kept, total);
+  q.bind(":q", *filter.text_query).bind_pointer(":kept", &kept, kKeptSamplesType);
+  return best_text_matches(q, window, total);
 }
 
 // Tags alone: the tagged samples less the unpublished, newest first.
