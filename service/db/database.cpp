@@ -92,11 +92,8 @@ std::string Query::blob(int column) const {
 
 namespace {
 
-// Pages are read through a mapping of the file that every connection shares
-// through the system's cache, instead of copied into each connection's own
-// cache of 2 MiB, which a listing over a large catalogue outgrows at once.
 constexpr const char* kConnectionPragmas[] = {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
-                                              "PRAGMA busy_timeout=5000", "PRAGMA mmap_size=1073741824"};
+                                              "PRAGMA busy_timeout=5000"};
 
 std::expected<void, std::string> exec_on(sqlite3* handle, const char* sql) {
   char* message = nullptr;
