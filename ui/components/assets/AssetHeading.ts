@@ -1,11 +1,17 @@
-import { h, type VNode } from 'vue'
+import { h, type FunctionalComponent } from 'vue'
 import type { Sample } from '@/stores/catalog_types'
 import type { AssetRowState } from './useAssetRow'
 
-// Title, pack and drag hint of a sample, alike in the card and the table row; `bpm` puts the tempo
-// beside the pack title (the table row; the card shows it on its meta line). Vnodes the row renders
-// itself, as drawn rows are many.
-export function assetHeading(asset: Sample, row: AssetRowState, bpm = false): VNode {
+interface HeadingProps {
+  asset: Sample
+  row: AssetRowState
+  /** The tempo beside the pack title (the table row; the card shows it on its meta line). */
+  bpm?: boolean
+}
+
+// Title, pack and drag hint of a sample, alike in the card and the table row. A render function
+// without a component instance, as drawn rows are many.
+const AssetHeading: FunctionalComponent<HeadingProps> = ({ asset, row, bpm }) => {
   const packLink = row.packLink()
   const sampleLink = row.sampleLink()
   return h('div', { class: 'min-w-0' }, [
@@ -17,3 +23,6 @@ export function assetHeading(asset: Sample, row: AssetRowState, bpm = false): VN
     row.dragHint.value ? h('p', { class: 'text-xs text-accent', 'data-testid': 'drag-hint' }, row.dragHint.value) : null,
   ])
 }
+AssetHeading.props = { asset: Object, row: Object, bpm: Boolean }
+
+export default AssetHeading

@@ -1,11 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { defineComponent, h, nextTick, withDirectives } from 'vue'
+import { defineComponent, h, nextTick, ref } from 'vue'
 import { mount } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
-import { WAVEFORM_DELAY_MS } from './waveform_drawing'
-import { vWaveform } from './vWaveform'
+import { WAVEFORM_DELAY_MS, useWaveform } from './useWaveform'
 
 // The box sizes a test gives: happy-dom lays nothing out.
 const sizeCallbacks = new Map<Element, (width: number, height: number) => void>()
@@ -29,7 +28,9 @@ const sample = (id: string, peaks = [1, 4, 2, 8]): Sample => ({
 const Waveform = defineComponent({
   props: { asset: { type: Object as () => Sample, required: true } },
   setup(props) {
-    return () => withDirectives(h('div', { 'data-id': props.asset.id }), [[vWaveform, { sample: props.asset }]])
+    const box = ref<HTMLElement | null>(null)
+    useWaveform(box, () => props.asset)
+    return () => h('div', { ref: box, 'data-id': props.asset.id })
   },
 })
 
@@ -38,7 +39,7 @@ function progressClip(wrapper: ReturnType<typeof mount>) {
   return clip ? clip.style.clipPath : null
 }
 
-describe('vWaveform', () => {
+describe('useWaveform', () => {
   beforeEach(() => {
     setActivePinia(createPinia())
     vi.useFakeTimers()
@@ -125,15 +126,5 @@ describe('vWaveform', () => {
     a.unmount()
     expect(svgs.map((svg) => svg.isConnected)).toEqual([false, false])
     expect(sizeCallbacks.has(a.element)).toBe(false)
-  })
-
-  it('preloads the sample the box shows now when the pointer comes in', async () => {
-    const dock = useDockPlayerStore()
-    const preload = vi.spyOn(dock, 'preload').mockImplementation(() => {})
-    const row = mount(Waveform, { props: { asset: sample('a') } })
-    await row.setProps({ asset: sample('b') })
-    row.element.dispatchEvent(new Event('pointerenter'))
-    expect(preload.mock.calls.map(([s]) => s.id)).toEqual(['b'])
-    row.unmount()
   })
 })

@@ -1,12 +1,17 @@
-import { h, type VNode } from 'vue'
+import { h, type FunctionalComponent } from 'vue'
 import { Loader2 } from 'lucide-vue-next'
 import type { Tag } from '@/stores/catalog_types'
 import { PROCESSING_TEXT } from './processing_text'
 import { TAG_TINTS } from './tag_tints'
 
-type TagClick = ((tag: Tag) => void) | undefined
+interface TagsProps {
+  tags: Tag[]
+  limit: number
+  processing?: string | null
+  onTagClick?: (tag: Tag) => void
+}
 
-function pill(tag: Tag, onTagClick: TagClick) {
+function pill(tag: Tag, onTagClick: TagsProps['onTagClick']) {
   const tint = TAG_TINTS[tag.category] ?? TAG_TINTS.other
   const shape = 'rounded-full border px-1.5 py-px text-[10px] leading-4 whitespace-nowrap'
   if (!onTagClick) return h('span', { key: tag.id, class: [shape, tint], 'data-testid': 'asset-tag' }, tag.name)
@@ -18,8 +23,8 @@ function pill(tag: Tag, onTagClick: TagClick) {
 }
 
 // A row's tag pills, the first `limit` and "+N" for the rest, or its processing note. Clicks here
-// never play the row. Vnodes the row renders itself, as drawn rows are many.
-export const assetTags = (tags: Tag[], limit: number, processing: string | null, onTagClick: TagClick): VNode =>
+// never play the row. A render function without a component instance, as drawn rows are many.
+const AssetTags: FunctionalComponent<TagsProps> = ({ tags, limit, processing, onTagClick }) =>
   h(
     'div',
     { class: 'flex min-w-0 flex-wrap items-center gap-1', 'data-no-row-play': '' },
@@ -30,3 +35,6 @@ export const assetTags = (tags: Tag[], limit: number, processing: string | null,
           tags.length > limit ? h('span', { class: 'text-[10px] text-muted-foreground' }, `+${tags.length - limit}`) : null,
         ],
   )
+AssetTags.props = ['tags', 'limit', 'processing', 'onTagClick']
+
+export default AssetTags
