@@ -66,11 +66,7 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const Options& opti
   if (!options.web_root.empty() && !mount_web_root(app->server_, options.web_root)) {
     return std::unexpected("no web root at " + options.web_root);
   }
-  if (options.port == 0) {
-    app->port_ = app->server_.bind_to_any_port(options.host);
-  } else if (app->server_.bind_to_port(options.host, options.port)) {
-    app->port_ = options.port;
-  }
+  app->port_ = app->server_.bind(options.host, options.port);
   if (app->port_ <= 0) return std::unexpected("cannot listen on " + options.host + ":" + std::to_string(options.port));
   return app;
 }

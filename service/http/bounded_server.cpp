@@ -121,12 +121,23 @@ thread_local int refusal_status = 0;
 }  // namespace
 
 BoundedServer::BoundedServer(BodyLimit body_limit) : body_limit_(std::move(body_limit)) {
+  set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening_socket_ = sock;
+  });
   set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
     if (refusal_status == 0) return HandlerResponse::Unhandled;
     reply_error(res, refusal_status,
                 refusal_status == 411 ? "Request body must have a Content-Length" : "Request body is too large");
     return HandlerResponse::Handled;
   });
+}
+
+int BoundedServer::bind(const std::string& host, int port) {
+  const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) return -1;
+  // Listening again on the bound socket widens its queue.
+  return ::listen(listening_socket_, kListenQueue) == 0 ? bound : -1;
 }
 
 bool BoundedServer::process_and_close_socket(socket_t sock) {

@@ -25,10 +25,19 @@ class BoundedServer : public httplib::Server {
   using BodyLimit = std::function<std::size_t(const std::string& method, const std::string& path)>;
   explicit BoundedServer(BodyLimit body_limit);
 
+  // Binds to `port` (0: any free one) with a queue of kListenQueue waiting
+  // connections; the port bound, or -1.
+  int bind(const std::string& host, int port);
+
  private:
+  // The library listens with a queue of 5, built into its shared object: a
+  // burst of connections beyond it had some closed unanswered.
+  static constexpr int kListenQueue = 1024;
+
   bool process_and_close_socket(socket_t sock) override;
 
   BodyLimit body_limit_;
+  socket_t listening_socket_ = INVALID_SOCKET;
 };
 
 }  // namespace vantix::service::http

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,17 +18,24 @@ TEST_F(Concurrency, ACatalogueRequestIsAnsweredWhileSignInsHash) {
   constexpr int kSignIns = 20;
   std::atomic<int> refused = 0;
   std::atomic<int> told_to_wait = 0;
+  std::mutex others_mutex;
+  std::vector<std::string> others;  // any other outcome, said in the failure
   std::vector<std::thread> signers;
   for (int i = 0; i < kSignIns; ++i) {
-    signers.emplace_back([i, &refused, &told_to_wait] {
+    signers.emplace_back([&, i] {
       const nlohmann::json body = {{"email", "nobody" + std::to_string(i) + "@example.test"}, {"password", "wrong"}};
       auto client = service_->client();
       client.set_read_timeout(600);  // the hashes queue for the cores; a loaded machine is slow, not wrong
       const auto answer = client.Post("/api/v1/auth/signin", body.dump(), "application/json");
-      if (answer && answer->status == 401) ++refused;
-      if (answer && answer->status == 503 && answer->get_header_value("Retry-After") == "1" &&
-          nlohmann::json::parse(answer->body)["detail"] == "The service is busy, try again shortly") {
+      if (answer && answer->status == 401) {
+        ++refused;
+      } else if (answer && answer->status == 503 && answer->get_header_value("Retry-After") == "1" &&
+                 nlohmann::json::parse(answer->body)["detail"] == "The service is busy, try again shortly") {
         ++told_to_wait;
+      } else {
+        std::lock_guard lock(others_mutex);
+        others.push_back(answer ? std::to_string(answer->status) + " " + answer->body
+                                : "no answer: " + httplib::to_string(answer.error()));
       }
     });
   }
@@ -34,7 +43,7 @@ TEST_F(Concurrency, ACatalogueRequestIsAnsweredWhileSignInsHash) {
   EXPECT_EQ(tags.status, 200);
   EXPECT_EQ(tags.body["items"].size(), 1u);
   for (auto& signer : signers) signer.join();
-  EXPECT_EQ(refused + told_to_wait, kSignIns);
+  EXPECT_EQ(refused + told_to_wait, kSignIns) << ::testing::PrintToString(others);
   EXPECT_GT(refused, 0);
 }
 
