@@ -26,6 +26,7 @@ const SETTLED_MIB = 1
 // Each one's first rows can play for a visitor: a gated pack's samples carry no stream address.
 const SEARCHES = ['Techno Loop', 'Kick', 'Bass', 'Pad']
 const ROWS = '[data-testid="asset-list"] [data-asset-item]'
+const SEARCH_FIELD = '[data-testid="filters"] input[type="text"]'
 const ACTIVITIES = ['search', 'scroll', 'play', 'download', 'navigate'] as const
 const activities = new Set((process.env.VANTIX_SOAK_ACTIVITIES ?? ACTIVITIES.join(',')).split(',').map((a) => a.trim()))
 for (const a of activities) if (!(ACTIVITIES as readonly string[]).includes(a)) throw new Error(`unknown soak activity "${a}"; known: ${ACTIVITIES.join(', ')}`)
@@ -97,7 +98,19 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     while (Date.now() - started < minutes * 60_000) {
       if (Date.now() >= nextSample) await sample()
       if (doing('search') || (!onSearchPage && (doing('scroll') || doing('play') || doing('download')))) {
-        await navigate(page, `/search?q=${SEARCHES[cycles % SEARCHES.length]}`)
+        const term = SEARCHES[cycles % SEARCHES.length]
+        // On the search page already, the last search's rows stay until the new address starts its
+        // search: its answer tells that the rows to come are this search's.
+        const answered = page.waitForResponse((r) => r.url().includes('/api/v1/samples?') && new URL(r.url()).searchParams.get('q') === term)
+        await navigate(page, `/search?q=${encodeURIComponent(term)}`)
+        await answered
+        // A new term on the page opens the search field's suggestions over the first rows, where
+        // a click would pick one and search again; leaving the field closes them for this term.
+        await page.evaluate((css) => {
+          const field = document.querySelector<HTMLInputElement>(css)
+          field?.focus()
+          field?.blur()
+        }, SEARCH_FIELD)
         await waitForElement(page, ROWS)
         onSearchPage = true
       }
