@@ -98,13 +98,16 @@ ShellEnd run_shell() {
   // its own (some 19 MiB once the first preview has played). The script engine grows its heap
   // less between collections: each page of the single-page UI leaves its rows as garbage, which
   // with the usual growth was seldom collected while the window was in use (the page's process
-  // grew some 2 MiB a search).
+  // grew some 2 MiB a search). No second, unsandboxed zygote: the engine's network and audio
+  // run in this process, so it would only wait (some 8 MiB of the tree); the page's own zygote
+  // and its sandbox stay.
   char name[] = "vantix";
   char engine_args[] = "--webEngineArgs";
   char in_process_audio[] = "--disable-features=AudioServiceOutOfProcess";
   char compact_script_heap[] = "--js-flags=--optimize-for-size";
-  char* argv[] = {name, engine_args, in_process_audio, compact_script_heap, nullptr};
-  int argc = 4;
+  char one_zygote[] = "--no-unsandboxed-zygote";
+  char* argv[] = {name, engine_args, in_process_audio, compact_script_heap, one_zygote, nullptr};
+  int argc = 5;
   QApplication app(argc, argv);
   QApplication::setApplicationName(shell::kProductName);
   QApplication::setApplicationVersion(shell::kAppVersion);
