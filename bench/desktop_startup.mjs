@@ -1,7 +1,9 @@
 // Cold start of the desktop app to its first painted page and to an enabled
 // search field, and the PSS and RSS of its whole process tree 12 s after the
-// start, beside Debian's Chromium opening the same UI (the web build, from the
-// reference service) in an app window on the same display. Each run starts
+// start (and, as root, that PSS as if the tree ran alone: other engine instances
+// on a busy machine share its libraries and lower its plain PSS), beside Debian's
+// Chromium opening the same UI (the web build, from the reference service) in an
+// app window on the same display. Each run starts
 // with fresh user folders. Then, for the last run of each, where the memory
 // is: each process's PSS by its kind, and the page's JS heap.
 //
@@ -13,7 +15,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
-import { treeMemory } from './process_memory.mjs'
+import { treeMemory, treeMemoryAlone } from './process_memory.mjs'
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const build = process.env.VANTIX_BUILD_DIR ?? path.join(root, 'build')
@@ -71,9 +73,10 @@ async function measure(command, args, env, port) {
     const interactive = Date.now() - started
     await sleep(Math.max(0, started + settleMs - Date.now()))
     const memory = treeMemory(child.pid)
+    const pssAlone = treeMemoryAlone(child.pid) ?? NaN
     const jsHeap = await page.evaluate(() => performance.memory?.usedJSHeapSize ?? 0) / 2 ** 20
     await browser.close().catch(() => undefined)
-    return { firstPaint, interactive, jsHeap, ...memory }
+    return { firstPaint, interactive, jsHeap, pssAlone, ...memory }
   } finally {
     try {
       process.kill(-child.pid, 'SIGKILL')
@@ -137,22 +140,23 @@ try {
 
 const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 console.log(`desktop start-up, ${runs} cold runs each (median); memory ${settleMs / 1000} s after start; load average ${load}`)
-console.log(`${''.padEnd(40)}first paint  search field   tree PSS   tree RSS  processes  JS heap`)
+console.log(`${''.padEnd(40)}first paint  search field   tree PSS   tree RSS  processes  JS heap  PSS alone`)
 const summary = {}
 for (const [name, label] of [['vantix', 'vantix (packed UI)'], ['chromium', 'reference: Chromium --app (web build)']]) {
   const figure = (key) => median(results[name].map((r) => r[key]))
-  summary[name] = { firstPaint: figure('firstPaint'), interactive: figure('interactive'), pss: figure('pss'), rss: figure('rss') }
+  summary[name] = { firstPaint: figure('firstPaint'), interactive: figure('interactive'), pss: figure('pss'), rss: figure('rss'), pssAlone: figure('pssAlone') }
   console.log(
     `${label.padEnd(40)}${`${figure('firstPaint').toFixed(0)} ms`.padStart(11)}${`${figure('interactive').toFixed(0)} ms`.padStart(14)}` +
       `${`${figure('pss').toFixed(0)} MiB`.padStart(11)}${`${figure('rss').toFixed(0)} MiB`.padStart(11)}` +
-      `${String(results[name].at(-1).processes.length).padStart(11)}${`${figure('jsHeap').toFixed(1)} MiB`.padStart(9)}`,
+      `${String(results[name].at(-1).processes.length).padStart(11)}${`${figure('jsHeap').toFixed(1)} MiB`.padStart(9)}` +
+      `${`${figure('pssAlone').toFixed(0)} MiB`.padStart(11)}`,
   )
 }
 const ratio = (key) => (summary.vantix[key] / summary.chromium[key]).toFixed(2)
 console.log(`vantix first paint median ${summary.vantix.firstPaint.toFixed(0)} ms`)
 console.log(`Chromium --app first paint median ${summary.chromium.firstPaint.toFixed(0)} ms`)
-console.log(`ratio ${ratio('firstPaint')}; search field ${ratio('interactive')}, PSS ${ratio('pss')}, RSS ${ratio('rss')}`)
-console.log(`${'vantix / Chromium'.padEnd(40)}${`${ratio('firstPaint')}x`.padStart(11)}${`${ratio('interactive')}x`.padStart(14)}${`${ratio('pss')}x`.padStart(11)}${`${ratio('rss')}x`.padStart(11)}`)
+console.log(`ratio ${ratio('firstPaint')}; search field ${ratio('interactive')}, PSS ${ratio('pss')}, RSS ${ratio('rss')}, PSS alone ${ratio('pssAlone')}`)
+console.log(`${'vantix / Chromium'.padEnd(40)}${`${ratio('firstPaint')}x`.padStart(11)}${`${ratio('interactive')}x`.padStart(14)}${`${ratio('pss')}x`.padStart(11)}${`${ratio('rss')}x`.padStart(11)}${''.padStart(20)}${`${ratio('pssAlone')}x`.padStart(11)}`)
 for (const name of ['vantix', 'chromium']) {
   const last = results[name].at(-1)
   const byKind = new Map()

@@ -3,6 +3,10 @@
 import fs from 'node:fs'
 import path from 'node:path'
 
+const PAGE = 4096
+// A pagemap entry: bit 63 says the page is resident, bits 0-54 are its frame number.
+const FRAME_MASK = (1n << 55n) - 1n
+
 // `pid` and every process below it, each with its kind.
 function processTree(pid) {
   const children = new Map()
@@ -68,6 +72,50 @@ function mappingsOf(pid) {
     /* gone */
   }
   return split
+}
+
+// The page frames a process has resident, or null where the kernel hides them (not root).
+function residentFrames(pid) {
+  const ranges = []
+  let fd
+  try {
+    for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+      const range = /^([0-9a-f]+)-([0-9a-f]+) /.exec(line)
+      if (range) ranges.push({ start: parseInt(range[1], 16), end: parseInt(range[2], 16), rss: 0 })
+      else if (line.startsWith('Rss:')) ranges.at(-1).rss = Number(line.split(/\s+/)[1])
+    }
+    fd = fs.openSync(`/proc/${pid}/pagemap`, 'r')
+    const frames = []
+    for (const { start, end, rss } of ranges) {
+      if (rss === 0) continue
+      const entries = Buffer.alloc(((end - start) / PAGE) * 8)
+      fs.readSync(fd, entries, 0, entries.length, (start / PAGE) * 8)
+      for (let at = 0; at < entries.length; at += 8) {
+        const entry = entries.readBigUInt64LE(at)
+        if (entry >> 63n) frames.push(Number(entry & FRAME_MASK))
+      }
+    }
+    return frames.some((frame) => frame !== 0) ? frames : null
+  } catch {
+    return null
+  } finally {
+    if (fd !== undefined) fs.closeSync(fd)
+  }
+}
+
+/**
+ * The tree's PSS (MiB) as if it ran alone: each resident page split among the tree's own processes
+ * only. Plain PSS also splits the engine's libraries with every other process mapping them (another
+ * instance of the same engine, above all), so it falls as the machine gets busier. Null without root.
+ */
+export function treeMemoryAlone(pid) {
+  const framesOf = processTree(pid).map(({ pid: p }) => residentFrames(p))
+  if (framesOf.some((frames) => frames === null)) return null
+  const mappers = new Map()
+  for (const frames of framesOf) for (const frame of frames) mappers.set(frame, (mappers.get(frame) ?? 0) + 1)
+  let pages = 0
+  for (const frames of framesOf) for (const frame of frames) pages += 1 / mappers.get(frame)
+  return (pages * PAGE) / 2 ** 20
 }
 
 /**
