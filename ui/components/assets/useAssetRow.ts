@@ -5,6 +5,7 @@ import { PLAY_THROTTLE_MS, useDockPlayerStore } from '@/stores/dock_player'
 import { useSessionStore } from '@/stores/session'
 import { useSampleDownloadState } from '@/adapters/useSampleDownloadState'
 import { useDragOut } from '@/components/dragout/useDragOut'
+import type { ActionsEvents, ActionsState } from './asset_actions'
 import type { AssetProps } from './asset_props'
 import { followLink, linkHref } from './plain_link'
 import { displayTitle } from './sample_format'
@@ -26,6 +27,7 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
   const downloadState = useSampleDownloadState(sample)
   const drag = useDragOut(sample)
   const downloadBusy = ref(false)
+  const menuOpened = ref(false)
 
   // Plain getters, not computed refs: the row's render reads each once, and a list mounts several
   // rows per scrolled frame, where a computed ref per value added up.
@@ -38,7 +40,7 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
     const status = props.asset.processing_status
     return status && status !== 'ready' && session.role !== 'user' ? status : null
   }
-  const actionProps = () => {
+  const actionProps = (): ActionsState => {
     const state = downloadState.state.value
     return {
       asset: props.asset,
@@ -47,17 +49,18 @@ export function useAssetRow(props: AssetProps, root: Ref<HTMLElement | null>) {
       downloadBusy: downloadBusy.value || state === 'queued' || state === 'downloading',
       downloaded: state === 'done',
       showDownload: props.show?.download ?? true,
+      menuOpened: menuOpened.value,
       onEdit: props.onEdit,
       onDelete: props.onDelete,
       onChangeAuthor: props.onChangeAuthor,
       additionalActions: props.additionalActions,
     }
   }
-  // Event names as `v-on` takes them.
-  const actionEvents = {
+  const actionEvents: ActionsEvents = {
     favorite: () => void favorite.toggle(),
     download: () => void runDownload(),
     reveal: () => void downloadState.reveal(),
+    openMenu: () => (menuOpened.value = true),
   }
 
   const sampleLink = () => `/sample/${props.asset.id}`

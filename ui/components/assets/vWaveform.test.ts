@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { defineComponent, h, nextTick, ref } from 'vue'
+import { defineComponent, h, nextTick, ref, withDirectives } from 'vue'
 import { mount } from '@vue/test-utils'
 import { createPinia, setActivePinia } from 'pinia'
 import type { Sample } from '@/stores/catalog_types'
 import { useDockPlayerStore } from '@/stores/dock_player'
-import { WAVEFORM_DELAY_MS, useWaveform } from './useWaveform'
+import { WAVEFORM_DELAY_MS } from './waveform_drawing'
+import { vWaveform } from './vWaveform'
 
 // The box sizes a test gives: happy-dom lays nothing out.
 const sizeCallbacks = new Map<Element, (width: number, height: number) => void>()
@@ -28,9 +29,7 @@ const sample = (id: string, peaks = [1, 4, 2, 8]): Sample => ({
 const Waveform = defineComponent({
   props: { asset: { type: Object as () => Sample, required: true } },
   setup(props) {
-    const box = ref<HTMLElement | null>(null)
-    useWaveform(box, () => props.asset)
-    return () => h('div', { ref: box, 'data-id': props.asset.id })
+    return () => withDirectives(h('div', { 'data-id': props.asset.id }), [[vWaveform, { sample: props.asset }]])
   },
 })
 
@@ -39,7 +38,7 @@ function progressClip(wrapper: ReturnType<typeof mount>) {
   return clip ? clip.style.clipPath : null
 }
 
-describe('useWaveform', () => {
+describe('vWaveform', () => {
   beforeEach(() => {
     setActivePinia(createPinia())
     vi.useFakeTimers()
@@ -126,5 +125,42 @@ describe('useWaveform', () => {
     a.unmount()
     expect(svgs.map((svg) => svg.isConnected)).toEqual([false, false])
     expect(sizeCallbacks.has(a.element)).toBe(false)
+  })
+
+  it('preloads the sample the box shows now when the pointer comes in', async () => {
+    const dock = useDockPlayerStore()
+    const preload = vi.spyOn(dock, 'preload').mockImplementation(() => {})
+    const row = mount(Waveform, { props: { asset: sample('a') } })
+    await row.setProps({ asset: sample('b') })
+    row.element.dispatchEvent(new Event('pointerenter'))
+    expect(preload.mock.calls.map(([s]) => s.id)).toEqual(['b'])
+    row.unmount()
+  })
+
+  it('leaves alone a box dropped in the flush that drew it, whose mounted hook comes after its unmount', async () => {
+    const dock = useDockPlayerStore()
+    const shown = ref(false)
+    let box: Element | null = null
+    // Mounted beside the box, it drops the box again within the same flush, as a virtual list does
+    // when the rows it just drew change its range.
+    const Dropper = defineComponent({
+      setup() {
+        shown.value = false
+        return () => null
+      },
+    })
+    const List = defineComponent({
+      setup: () => () => h('div', shown.value ? [withDirectives(h('div', { ref: (el) => (box ??= el as Element) }), [[vWaveform, { sample: sample('a') }]]), h(Dropper)] : []),
+    })
+    const list = mount(List)
+    shown.value = true
+    await nextTick()
+    vi.advanceTimersByTime(WAVEFORM_DELAY_MS)
+    dock.currentSample = sample('a')
+    await nextTick()
+    expect(box!.isConnected).toBe(false)
+    expect(sizeCallbacks.has(box!)).toBe(false)
+    expect(box!.childElementCount).toBe(0)
+    list.unmount()
   })
 })

@@ -1,7 +1,6 @@
-import { watch, type Ref } from 'vue'
-import { tryOnScopeDispose } from '@vueuse/core'
+import { toRaw } from 'vue'
 import type { Sample } from '@/stores/catalog_types'
-import { useDockPlayerStore } from '@/stores/dock_player'
+import type { useDockPlayerStore } from '@/stores/dock_player'
 import { followPlayback } from './playback_followers'
 import { LARGE_BARS, PROGRESS_COLOR, SMALL_BARS, WAVE_COLOR, barsPath } from './waveform_bars'
 import { observeSize, unobserveSize } from './waveform_sizes'
@@ -10,8 +9,12 @@ export const WAVEFORM_DELAY_MS = 100
 const SVG_NS = 'http://www.w3.org/2000/svg'
 const LAYER_STYLE = 'position:absolute;inset:0;width:100%;height:100%;pointer-events:none'
 
-export interface WaveformOptions {
-  large?: () => boolean
+type DockPlayer = ReturnType<typeof useDockPlayerStore>
+
+export interface WaveformDrawing {
+  /** Shows this sample's peaks in the box; the same sample and size again draws nothing. */
+  show(sample: Sample, large: boolean): void
+  stop(): void
 }
 
 function drawing(parent: HTMLElement, color: string): SVGPathElement {
@@ -26,25 +29,28 @@ function drawing(parent: HTMLElement, color: string): SVGPathElement {
   return path
 }
 
-// Draws the server's precomputed peaks (no audio is fetched), a moment after the row is created
-// so that rows paint first, and again when its box changes size. While its sample is current, a
-// second drawing in the progress colour, clipped at the play position, follows the dock.
-export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sample, options: WaveformOptions = {}) {
-  const dock = useDockPlayerStore()
+// Draws the server's precomputed peaks (no audio is fetched) into a box, a moment after the box
+// is given a sample so that rows paint first, and again when the box changes size. While its
+// sample is current, a second drawing in the progress colour, clipped at the play position,
+// follows the dock. Plain state on the box, not a component: every drawn row has one.
+export function createWaveformDrawing(box: HTMLElement, dock: DockPlayer): WaveformDrawing {
+  let sample: Sample | null = null
+  let large = false
   let timer: ReturnType<typeof setTimeout> | undefined
-  let observed: HTMLElement | null = null
+  let observed = false
   let size: { width: number; height: number } | null = null
   let wave: SVGPathElement | null = null
   let progress: { clip: HTMLDivElement; path: SVGPathElement } | null = null
   let unfollow: (() => void) | null = null
+  let followedId: string | null = null
 
-  const bars = () => (options.large?.() ? LARGE_BARS : SMALL_BARS)
-  const peaks = () => sample().waveform_peaks ?? []
+  // The peaks are only read, and a reactive array would track each of its hundreds of reads.
+  const peaks = () => toRaw(sample?.waveform_peaks) ?? []
 
   function draw() {
     if (!size || !observed) return
-    wave ??= drawing(observed, WAVE_COLOR)
-    const { viewBox, d } = barsPath(peaks(), bars(), size.width, size.height)
+    wave ??= drawing(box, WAVE_COLOR)
+    const { viewBox, d } = barsPath(peaks(), large ? LARGE_BARS : SMALL_BARS, size.width, size.height)
     for (const path of progress ? [wave, progress.path] : [wave]) {
       path.ownerSVGElement?.setAttribute('viewBox', viewBox)
       path.setAttribute('d', d)
@@ -57,32 +63,30 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
     if (!progress) {
       const clip = document.createElement('div')
       clip.style.cssText = LAYER_STYLE
-      observed.appendChild(clip)
+      box.appendChild(clip)
       progress = { clip, path: drawing(clip, PROGRESS_COLOR) }
       draw()
     }
-    const length = sample().duration_seconds ?? 0
+    const length = sample?.duration_seconds ?? 0
     const shown = length > 0 ? Math.min(1, Math.max(0, seconds / length)) : 0
     progress.clip.style.clipPath = `inset(0 ${(100 - shown * 100).toFixed(3)}% 0 0)`
   }
 
+  function follow() {
+    if (!sample || followedId === sample.id) return
+    unfollow?.()
+    followedId = sample.id
+    unfollow = followPlayback(dock, followedId, showProgress)
+  }
+
   function start() {
-    const el = container.value
-    if (!el || !peaks().length || observed) return
-    observed = el
-    observeSize(el, (width, height) => {
+    if (observed || !peaks().length) return
+    observed = true
+    observeSize(box, (width, height) => {
       size = { width, height }
       draw()
     })
     follow()
-  }
-
-  let followedId: string | null = null
-  function follow() {
-    if (followedId === sample().id) return
-    unfollow?.()
-    followedId = sample().id
-    unfollow = followPlayback(dock, followedId, showProgress)
   }
 
   function dropProgress() {
@@ -94,24 +98,25 @@ export function useWaveform(container: Ref<HTMLElement | null>, sample: () => Sa
     clearTimeout(timer)
     unfollow?.()
     unfollow = followedId = null
-    if (observed) unobserveSize(observed)
+    if (observed) unobserveSize(box)
     wave?.ownerSVGElement?.remove()
     dropProgress()
-    observed = wave = size = null
+    observed = false
+    wave = size = null
   }
 
-  watch(
-    () => [sample().id, peaks(), container.value, options.large?.()] as const,
-    () => {
-      if (observed && observed === container.value) {
-        follow()
-        return draw()
-      }
-      stop()
-      if (container.value && peaks().length) timer = setTimeout(start, WAVEFORM_DELAY_MS)
-    },
-    { immediate: true, flush: 'post' },
-  )
+  function show(next: Sample, nextLarge: boolean) {
+    const same = sample?.id === next.id && toRaw(sample.waveform_peaks) === toRaw(next.waveform_peaks) && large === nextLarge
+    sample = next
+    large = nextLarge
+    if (same) return
+    if (observed) {
+      follow()
+      return draw()
+    }
+    clearTimeout(timer)
+    if (peaks().length) timer = setTimeout(start, WAVEFORM_DELAY_MS)
+  }
 
-  tryOnScopeDispose(stop)
+  return { show, stop }
 }

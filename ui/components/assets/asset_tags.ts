@@ -1,17 +1,12 @@
-import { h, type FunctionalComponent } from 'vue'
+import { h, type VNode } from 'vue'
 import { Loader2 } from 'lucide-vue-next'
 import type { Tag } from '@/stores/catalog_types'
 import { PROCESSING_TEXT } from './processing_text'
 import { TAG_TINTS } from './tag_tints'
 
-interface TagsProps {
-  tags: Tag[]
-  limit: number
-  processing?: string | null
-  onTagClick?: (tag: Tag) => void
-}
+type TagClick = ((tag: Tag) => void) | undefined
 
-function pill(tag: Tag, onTagClick: TagsProps['onTagClick']) {
+function pill(tag: Tag, onTagClick: TagClick) {
   const tint = TAG_TINTS[tag.category] ?? TAG_TINTS.other
   const shape = 'rounded-full border px-1.5 py-px text-[10px] leading-4 whitespace-nowrap'
   if (!onTagClick) return h('span', { key: tag.id, class: [shape, tint], 'data-testid': 'asset-tag' }, tag.name)
@@ -23,8 +18,8 @@ function pill(tag: Tag, onTagClick: TagsProps['onTagClick']) {
 }
 
 // A row's tag pills, the first `limit` and "+N" for the rest, or its processing note. Clicks here
-// never play the row. A render function without a component instance, as drawn rows are many.
-const AssetTags: FunctionalComponent<TagsProps> = ({ tags, limit, processing, onTagClick }) =>
+// never play the row. Vnodes the row renders itself, as drawn rows are many.
+export const assetTags = (tags: Tag[], limit: number, processing: string | null, onTagClick: TagClick): VNode =>
   h(
     'div',
     { class: 'flex min-w-0 flex-wrap items-center gap-1', 'data-no-row-play': '' },
@@ -35,6 +30,3 @@ const AssetTags: FunctionalComponent<TagsProps> = ({ tags, limit, processing, on
           tags.length > limit ? h('span', { class: 'text-[10px] text-muted-foreground' }, `+${tags.length - limit}`) : null,
         ],
   )
-AssetTags.props = ['tags', 'limit', 'processing', 'onTagClick']
-
-export default AssetTags

@@ -1,17 +1,11 @@
-import { h, type FunctionalComponent } from 'vue'
+import { h, type VNode } from 'vue'
 import type { Sample } from '@/stores/catalog_types'
 import type { AssetRowState } from './useAssetRow'
 
-interface HeadingProps {
-  asset: Sample
-  row: AssetRowState
-  /** The tempo beside the pack title (the table row; the card shows it on its meta line). */
-  bpm?: boolean
-}
-
-// Title, pack and drag hint of a sample, alike in the card and the table row. A render function
-// without a component instance, as drawn rows are many.
-const AssetHeading: FunctionalComponent<HeadingProps> = ({ asset, row, bpm }) => {
+// Title, pack and drag hint of a sample, alike in the card and the table row; `bpm` puts the tempo
+// beside the pack title (the table row; the card shows it on its meta line). Vnodes the row renders
+// itself, as drawn rows are many.
+export function assetHeading(asset: Sample, row: AssetRowState, bpm = false): VNode {
   const packLink = row.packLink()
   const sampleLink = row.sampleLink()
   return h('div', { class: 'min-w-0' }, [
@@ -23,6 +17,3 @@ const AssetHeading: FunctionalComponent<HeadingProps> = ({ asset, row, bpm }) =>
     row.dragHint.value ? h('p', { class: 'text-xs text-accent', 'data-testid': 'drag-hint' }, row.dragHint.value) : null,
   ])
 }
-AssetHeading.props = { asset: Object, row: Object, bpm: Boolean }
-
-export default AssetHeading
