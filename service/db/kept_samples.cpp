@@ -1,6 +1,7 @@
 #include "service/db/kept_samples.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vantix::service::db {
 namespace {
@@ -14,7 +15,20 @@ void kept_sample(sqlite3_context* result, int, sqlite3_value** argv) {
 }  // namespace
 
 bool KeptSamples::holds(std::int64_t seq) const {
-  return (!tags_asked || std::ranges::binary_search(tagged, seq)) && !std::ranges::binary_search(hidden, seq);
+  return std::ranges::all_of(within, [seq](const auto& list) { return std::ranges::binary_search(list, seq); }) &&
+         !std::ranges::binary_search(hidden, seq);
+}
+
+std::vector<std::int64_t> KeptSamples::all() const {
+  std::vector<std::int64_t> seqs = within.front();
+  for (std::size_t i = 1; i < within.size() && !seqs.empty(); ++i) {
+    std::vector<std::int64_t> both;
+    std::ranges::set_intersection(seqs, within[i], std::back_inserter(both));
+    seqs = std::move(both);
+  }
+  std::vector<std::int64_t> shown;
+  std::ranges::set_difference(seqs, hidden, std::back_inserter(shown));
+  return shown;
 }
 
 std::expected<void, std::string> register_kept_sample(sqlite3* handle) {

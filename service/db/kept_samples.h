@@ -9,14 +9,16 @@
 
 namespace vantix::service::db {
 
-// Samples chosen without reading their rows: those that carry every tag asked
-// for (when tags are asked for) and are not hidden. Both lists ascend.
+// Samples chosen without reading their rows: those found in every one of the
+// lists `within` (such as the samples carrying every tag asked for) and not
+// hidden. Every list ascends.
 struct KeptSamples {
-  bool tags_asked = false;
-  std::vector<std::int64_t> tagged;
+  std::vector<std::vector<std::int64_t>> within;
   std::vector<std::int64_t> hidden;
 
   bool holds(std::int64_t seq) const;
+  // Every sample held, ascending; `within` must name at least one list.
+  std::vector<std::int64_t> all() const;
 };
 
 // Registers `kept_sample(seq, :kept)` on a connection: whether the KeptSamples

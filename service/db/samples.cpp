@@ -55,9 +55,11 @@ constexpr const char* kNewestTagged[2] = {"SELECT s.seq" TAGGED(EVERY) " ORDER B
 constexpr const char* kRankedText[2] = {RANKED_TEXT(EVERY), RANKED_TEXT(PUBLIC)};
 
 // Published samples filtered by key, type or tempo are counted over the range
-// of an index that leads with that column and holds the other filtered ones.
-constexpr char kCountByKey[] =
-    "SELECT count(*) FROM samples s INDEXED BY samples_by_key WHERE s.key = :key" SAMPLE_FILTER(PUBLIC);
+// of an index that leads with that column and holds the other filtered ones; a
+// key's range, narrow, is also read whole. No sample row is read.
+#define BY_KEY " FROM samples s INDEXED BY samples_by_key WHERE s.key = :key" SAMPLE_FILTER(PUBLIC)
+constexpr char kCountByKey[] = "SELECT count(*)" BY_KEY;
+constexpr char kSeqsByKey[] = "SELECT s.seq" BY_KEY;
 constexpr char kCountByType[] =
     "SELECT count(*) FROM samples s INDEXED BY samples_by_type WHERE s.sample_type = "
     ":sample_type" SAMPLE_FILTER(PUBLIC);
@@ -183,14 +185,18 @@ bool filters_columns(const SampleFilter& filter) {
   return filter.bpm_min || filter.bpm_max || filter.key || filter.sample_type || filter.pack_id;
 }
 
-void bind_filter(Query& q, const SampleFilter& filter) {
-  if (filter.text_query) q.bind(":q", *filter.text_query);
-  if (!filter.text_query && !filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
+void bind_columns(Query& q, const SampleFilter& filter) {
   q.bind(":bpm_min", filter.bpm_min)
       .bind(":bpm_max", filter.bpm_max)
       .bind(":key", filter.key)
       .bind(":sample_type", filter.sample_type)
       .bind(":pack_id", filter.pack_id);
+}
+
+void bind_filter(Query& q, const SampleFilter& filter) {
+  if (filter.text_query) q.bind(":q", *filter.text_query);
+  if (!filter.text_query && !filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
+  bind_columns(q, filter);
   if (filter.text_query || !filter.tag_ids.empty()) {
     q.bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
         .bind(":tags", json_int_array(filter.tag_ids));
@@ -217,29 +223,33 @@ std::vector<std::int64_t> unpublished_seqs(Database& db) {
   return all_seqs(q);
 }
 
-// The samples that carry every tag asked for, each tag read off its index.
-std::vector<std::int64_t> seqs_with_tags(Database& db, const std::vector<std::int64_t>& tag_ids) {
-  std::vector<std::int64_t> seqs;
-  for (std::size_t i = 0; i < tag_ids.size(); ++i) {
-    auto q = db.query(kSamplesOfTag);
-    q.bind(":tag_id", tag_ids[i]);
-    auto tagged = all_seqs(q);
-    if (i == 0) {
-      seqs = std::move(tagged);
-    } else {
-      std::vector<std::int64_t> both;
-      std::ranges::set_intersection(seqs, tagged, std::back_inserter(both));
-      seqs = std::move(both);
-    }
-    if (seqs.empty()) break;
-  }
-  return seqs;
+// Only a key's range is narrow enough to pay for reading it whole: a type or a
+// tempo holds a large share of the catalogue, cheaper checked row by row. A
+// pack's samples are few and have an index of their own.
+bool reads_key_range(const SampleFilter& filter) {
+  return filter.key && !filter.include_unpublished && !filter.pack_id;
 }
 
-KeptSamples kept_without_columns(Database& db, const SampleFilter& filter) {
-  KeptSamples kept{.tags_asked = !filter.tag_ids.empty()};
-  if (kept.tags_asked) kept.tagged = seqs_with_tags(db, filter.tag_ids);
-  if (!filter.include_unpublished) kept.hidden = unpublished_seqs(db);
+// The samples kept by the filter's tags, key and publication, each read off an
+// index; none when the filter asks for columns that must be read row by row.
+std::optional<KeptSamples> kept_samples(Database& db, const SampleFilter& filter) {
+  const bool key_range = reads_key_range(filter);
+  if (filters_columns(filter) && !key_range) return std::nullopt;
+  KeptSamples kept;
+  for (const auto tag_id : filter.tag_ids) {
+    auto q = db.query(kSamplesOfTag);
+    q.bind(":tag_id", tag_id);
+    kept.within.push_back(all_seqs(q));
+  }
+  if (key_range) {
+    auto q = db.query(kSeqsByKey);
+    bind_columns(q, filter);
+    auto seqs = all_seqs(q);
+    std::ranges::sort(seqs);
+    kept.within.push_back(std::move(seqs));
+  } else if (!filter.include_unpublished) {
+    kept.hidden = unpublished_seqs(db);
+  }
   return kept;
 }
 
@@ -257,23 +267,20 @@ std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::
 
 std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, std::int64_t window,
                                               std::int64_t& total) {
-  if (filters_columns(filter)) {
+  auto kept = kept_samples(db, filter);
+  if (!kept) {
     auto q = db.query(kRankedText[filter.include_unpublished ? 0 : 1]);
     bind_filter(q, filter);
     return best_text_matches(q, window, total);
   }
-  auto kept = kept_without_columns(db, filter);
   auto q = db.query(kRankedTextOnly);
-  q.bind(":q", *filter.text_query).bind_pointer(":kept", &kept, kKeptSamplesType);
+  q.bind(":q", *filter.text_query).bind_pointer(":kept", &*kept, kKeptSamplesType);
   return best_text_matches(q, window, total);
 }
 
-// Tags alone: the tagged samples less the unpublished, newest first.
-std::vector<std::int64_t> newest_tagged(Database& db, const SampleFilter& filter, std::int64_t window,
-                                        std::int64_t& total) {
-  auto kept = kept_without_columns(db, filter);
-  std::vector<std::int64_t> seqs;
-  std::ranges::set_difference(kept.tagged, kept.hidden, std::back_inserter(seqs));
+// Tags, with or without a key, intersected in memory: newest first.
+std::vector<std::int64_t> newest_kept(const KeptSamples& kept, std::int64_t window, std::int64_t& total) {
+  auto seqs = kept.all();
   total = static_cast<std::int64_t>(seqs.size());
   std::ranges::reverse(seqs);
   if (total > window) seqs.resize(static_cast<std::size_t>(window));
@@ -305,8 +312,8 @@ SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64
   std::vector<std::int64_t> seqs;
   if (filter.text_query) {
     seqs = ranked_text_matches(db, filter, window, matches.total);
-  } else if (!filter.tag_ids.empty() && !filters_columns(filter)) {
-    seqs = newest_tagged(db, filter, window, matches.total);
+  } else if (const auto kept = filter.tag_ids.empty() ? std::nullopt : kept_samples(db, filter)) {
+    seqs = newest_kept(*kept, window, matches.total);
   } else {
     auto q = db.query(filter.tag_ids.empty() ? kNewest[visible] : kNewestTagged[visible]);
     bind_filter(q, filter);

@@ -108,6 +108,9 @@ TEST_F(SampleMatching, ListingsCountAndPageEveryFilter) {
       {"three tags, unpublished too", {.tag_ids = {tags_[0], tags_[1], tags_[3]}, .include_unpublished = true}},
       {"tag and tempo", {.tag_ids = {tags_[3]}, .bpm_min = 90, .bpm_max = 120}},
       {"tag and key", {.tag_ids = {tags_[0]}, .key = "Am"}},
+      {"two tags and type", {.tag_ids = {tags_[0], tags_[3]}, .sample_type = "one_shot"}},
+      {"tag, tempo and key", {.tag_ids = {tags_[1]}, .bpm_max = 110, .key = "C"}},
+      {"tag and key, unpublished too", {.tag_ids = {tags_[2]}, .key = "F#m", .include_unpublished = true}},
       {"type", {.sample_type = "loop"}},
       {"key", {.key = "Am"}},
       {"key and type", {.key = "C", .sample_type = "one_shot"}},
@@ -141,13 +144,17 @@ TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
       {"two words, unpublished too", {.text_query = db::fts_prefix_query("dark kick"), .include_unpublished = true}},
       {"word and tag", {.text_query = db::fts_prefix_query("pad"), .tag_ids = {tags_[3]}}},
       {"word and type", {.text_query = db::fts_prefix_query("k"), .sample_type = "one_shot"}},
+      {"word and key", {.text_query = db::fts_prefix_query("kick"), .key = "Am"}},
+      {"word, tag and tempo", {.text_query = db::fts_prefix_query("dark"), .tag_ids = {tags_[2]}, .bpm_min = 95}},
+      {"word and key, unpublished too",
+       {.text_query = db::fts_prefix_query("pad"), .key = "C", .include_unpublished = true}},
       {"no match", {.text_query = db::fts_prefix_query("zzz")}},
   };
   for (const auto& c : cases) {
     // The order as SQLite's own sort gives it, over the rows the filters keep.
-    const auto kept = expected({.tag_ids = c.filter.tag_ids,
-                                .sample_type = c.filter.sample_type,
-                                .include_unpublished = c.filter.include_unpublished});
+    auto without_text = c.filter;
+    without_text.text_query.reset();
+    const auto kept = expected(without_text);
     auto q = db_->query("SELECT rowid FROM sample_search WHERE sample_search MATCH :q ORDER BY rank, rowid DESC");
     q.bind(":q", *c.filter.text_query);
     std::vector<std::int64_t> want;
