@@ -51,4 +51,20 @@ describe('search suggestions', () => {
     await vi.advanceTimersByTimeAsync(SUGGEST_DELAY_MS)
     expect(s.open.value).toBe(true)
   })
+
+  it('looks nothing up for text set while the field is not being typed in', async () => {
+    api.GET.mockResolvedValue(answer)
+    const text = ref('')
+    let focused = false
+    const s = useSearchSuggestions(text, () => focused)
+    await typed(text, 'kick')
+    await vi.runAllTimersAsync()
+    expect(api.GET).not.toHaveBeenCalled()
+    expect(s.open.value).toBe(false)
+
+    focused = true
+    await typed(text, 'kicks')
+    await vi.advanceTimersByTimeAsync(SUGGEST_DELAY_MS)
+    expect(s.open.value).toBe(true)
+  })
 })

@@ -7,8 +7,10 @@ export const SUGGEST_DELAY_MS = 250
 
 export type Suggestion = { kind: 'tag'; tag: Tag; label: string } | { kind: 'sample'; id: string; label: string }
 
-// Autocomplete for the search field: tags first, then sample titles.
-export function useSearchSuggestions(text: Ref<string>) {
+// Autocomplete for the search field: tags first, then sample titles. Only typed text is looked
+// up (`typing` says whether the field has the focus): a term set from the address by back,
+// forward or a link must not open the list over the results.
+export function useSearchSuggestions(text: Ref<string>, typing: () => boolean = () => true) {
   const entries = ref<Suggestion[]>([])
   const loading = ref(false)
   const open = ref(false)
@@ -45,6 +47,7 @@ export function useSearchSuggestions(text: Ref<string>) {
   }, SUGGEST_DELAY_MS)
 
   watch(text, (value) => {
+    if (!typing()) return hide()
     dismissed = null
     void lookup(value)
   })
