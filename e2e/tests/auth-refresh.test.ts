@@ -79,7 +79,8 @@ describe('an expired access token', { timeout: testTimeout }, () => {
     })
     await page.reload()
     await waitFor('the refresh to meet the outage', async () => (refused > 0 ? true : undefined))
-    await page.waitForLoadState('networkidle')
+    // The refresh holds the origin's lock until the page has taken its answer.
+    await page.waitForFunction(async () => (await navigator.locks.query()).held?.length === 0)
 
     expect(new URL(page.url()).pathname).toBe('/')
     const keys = await page.evaluate(() => [localStorage.getItem('access_token'), localStorage.getItem('refresh_token')])

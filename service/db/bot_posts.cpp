@@ -16,11 +16,9 @@ std::expected<void, std::string> insert_bot_post(Database& db, const BotPostRow&
 
 std::vector<BotPostRow> list_bot_posts(Database& db) {
   auto q = db.query(kList);
-  std::vector<BotPostRow> posts;
-  while (q.step()) {
-    posts.push_back({q.text(0), q.is_null(1) ? std::nullopt : std::optional(q.integer(1)), q.text(2), q.integer(3)});
-  }
-  return posts;
+  return q.rows([](const Query& r) {
+    return BotPostRow{r.text(0), r.is_null(1) ? std::nullopt : std::optional(r.integer(1)), r.text(2), r.integer(3)};
+  });
 }
 
 }  // namespace vantix::service::db

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,13 @@ class Query final {
 
   // Steps to the next row; false when done or on error (see error()).
   bool step();
+  // Every row left, each made by `read` from the query; stops as step() does.
+  template <class Read>
+  auto rows(Read read) {
+    std::vector<std::invoke_result_t<Read&, const Query&>> out;
+    while (step()) out.push_back(read(*this));
+    return out;
+  }
   // Runs a statement that returns no rows.
   std::expected<void, std::string> run();
   // Rows changed by the statement just run.
@@ -60,6 +68,9 @@ class Query final {
   sqlite3_stmt* stmt_;
   std::string error_;
 };
+
+// The reader of a row whose first column is all that is wanted.
+inline std::int64_t first_integer(const Query& q) { return q.integer(0); }
 
 // One database file shared by many threads. Each thread talks to it through
 // a connection of its own (WAL lets readers run beside the one writer), so no

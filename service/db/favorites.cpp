@@ -32,9 +32,7 @@ std::vector<std::int64_t> user_sample_seqs(Database& db, const char* sql, const 
                                            std::int64_t limit, std::int64_t offset) {
   auto q = db.query(sql);
   q.bind(":user_id", user_id).bind(":limit", limit).bind(":offset", offset);
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
+  return q.rows(first_integer);
 }
 
 std::int64_t count_user_samples(Database& db, const char* sql, const std::string& user_id) {

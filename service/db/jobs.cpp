@@ -44,8 +44,7 @@ std::optional<JobRow> claim_next_job(Database& db, const std::vector<std::string
   q.bind(":started_at", started_at).bind(":functions", nlohmann::json(functions).dump());
   if (!q.step()) return std::nullopt;
   auto job = read_job(q);
-  while (q.step()) {
-  }
+  (void)q.run();
   return job;
 }
 
@@ -75,11 +74,9 @@ JobCounts count_jobs(Database& db) {
 }
 
 std::vector<JobRow> list_jobs(Database& db, const char* status, std::int64_t limit) {
-  std::vector<JobRow> jobs;
   auto q = db.query(kList);
   q.bind(":status", status).bind(":limit", limit);
-  while (q.step()) jobs.push_back(read_job(q));
-  return jobs;
+  return q.rows(read_job);
 }
 
 std::optional<std::string> sample_job_error(Database& db, const std::string& sample_id) {

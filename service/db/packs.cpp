@@ -66,9 +66,7 @@ std::vector<PackRow> list_published_packs(Database& db, const std::optional<std:
                                           std::int64_t offset) {
   auto q = db.query(kList);
   q.bind(":text", text).bind(":limit", limit).bind(":offset", offset);
-  std::vector<PackRow> packs;
-  while (q.step()) packs.push_back(read_pack(q));
-  return packs;
+  return q.rows(read_pack);
 }
 
 std::int64_t count_published_packs(Database& db, const std::optional<std::string>& text) {
@@ -103,9 +101,7 @@ std::vector<PackRow> list_packs(Database& db, const PackFilter& filter, std::int
   auto q = db.query(kFiltered);
   bind_filter(q, filter);
   q.bind(":oldest", filter.oldest_first ? 1 : 0).bind(":limit", limit).bind(":offset", offset);
-  std::vector<PackRow> packs;
-  while (q.step()) packs.push_back(read_pack(q));
-  return packs;
+  return q.rows(read_pack);
 }
 
 std::int64_t count_packs(Database& db, const PackFilter& filter) {

@@ -90,7 +90,7 @@ constexpr char kSuggest[] =
 constexpr char kBySeqs[] = SAMPLE_COLUMNS "WHERE s.seq IN (SELECT value FROM json_each(:seqs))";
 constexpr char kById[] = SAMPLE_COLUMNS "WHERE s.id = :id";
 constexpr char kTagsOf[] =
-    "SELECT st.sample_seq, t.id, t.name, t.category FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
+    "SELECT t.id, t.name, t.category, st.sample_seq FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
     "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) ORDER BY CASE t.category WHEN 'genre' THEN 0 "
     "WHEN 'instrument' THEN 1 WHEN 'mood' THEN 2 WHEN 'character' THEN 3 ELSE 4 END, t.name";
 constexpr char kFavoritesAmong[] =
@@ -166,7 +166,7 @@ void attach_tags_and_favorites(Database& db, std::vector<SampleRow>& rows, const
   {
     auto q = db.query(kTagsOf);
     q.bind(":seqs", seqs_json);
-    while (q.step()) by_seq[q.integer(0)]->tags.push_back({q.integer(1), q.text(2), q.text(3)});
+    while (q.step()) by_seq[q.integer(3)]->tags.push_back(read_tag(q));
   }
   if (user_id) {
     auto q = db.query(kFavoritesAmong);
@@ -211,17 +211,8 @@ struct Ranked {
 // Best rank first, the newer sample first among equals.
 bool better(const Ranked& a, const Ranked& b) { return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq); }
 
-std::vector<std::int64_t> all_seqs(Query& q) {
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
-}
-
 // Ascending, as every list of samples below.
-std::vector<std::int64_t> unpublished_seqs(Database& db) {
-  auto q = db.query(kUnpublished);
-  return all_seqs(q);
-}
+std::vector<std::int64_t> unpublished_seqs(Database& db) { return db.query(kUnpublished).rows(first_integer); }
 
 // Only a key's range is narrow enough to pay for reading it whole: a type or a
 // tempo holds a large share of the catalogue, cheaper checked row by row. A
@@ -239,12 +230,12 @@ std::optional<KeptSamples> kept_samples(Database& db, const SampleFilter& filter
   for (const auto tag_id : filter.tag_ids) {
     auto q = db.query(kSamplesOfTag);
     q.bind(":tag_id", tag_id);
-    kept.within.push_back(all_seqs(q));
+    kept.within.push_back(q.rows(first_integer));
   }
   if (key_range) {
     auto q = db.query(kSeqsByKey);
     bind_columns(q, filter);
-    auto seqs = all_seqs(q);
+    auto seqs = q.rows(first_integer);
     std::ranges::sort(seqs);
     kept.within.push_back(std::move(seqs));
   } else if (!filter.include_unpublished) {
@@ -255,8 +246,7 @@ std::optional<KeptSamples> kept_samples(Database& db, const SampleFilter& filter
 
 // Reads every text match once: all of them are counted, only the best `window` are sorted.
 std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::int64_t& total) {
-  std::vector<Ranked> ranked;
-  while (q.step()) ranked.push_back({q.real(1), q.integer(0)});
+  auto ranked = q.rows([](const Query& r) { return Ranked{r.real(1), r.integer(0)}; });
   total = static_cast<std::int64_t>(ranked.size());
   const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
   std::partial_sort(ranked.begin(), kept, ranked.end(), better);
@@ -318,7 +308,7 @@ SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64
     auto q = db.query(filter.tag_ids.empty() ? kNewest[visible] : kNewestTagged[visible]);
     bind_filter(q, filter);
     q.bind(":window", window);
-    seqs = all_seqs(q);
+    seqs = q.rows(first_integer);
     // A short result is its own count; a longer one is counted on an index.
     matches.total = static_cast<std::int64_t>(seqs.size());
     if (matches.total == window) matches.total = count_matches(db, filter);
@@ -373,9 +363,7 @@ std::vector<TagRow> suggest_tags(Database& db, const std::vector<std::int64_t>& 
       .bind(":exclude", json_int_array(exclude))
       .bind(":matched", static_cast<std::int64_t>(seqs.size()))
       .bind(":limit", limit);
-  std::vector<TagRow> tags;
-  while (q.step()) tags.push_back({q.integer(0), q.text(1), q.text(2)});
-  return tags;
+  return q.rows(read_tag);
 }
 
 std::vector<std::int64_t> similar_sample_seqs(Database& db, const SampleRow& sample, bool include_unpublished,
@@ -387,17 +375,13 @@ std::vector<std::int64_t> similar_sample_seqs(Database& db, const SampleRow& sam
       .bind(":sample_type", sample.sample_type)
       .bind(":all", include_unpublished ? 1 : 0)
       .bind(":limit", limit);
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
+  return q.rows(first_integer);
 }
 
 std::vector<TitleMatch> match_titles(Database& db, const std::string& text_query, std::int64_t limit) {
   auto q = db.query(kMatchTitles);
   q.bind(":q", text_query).bind(":limit", limit);
-  std::vector<TitleMatch> matches;
-  while (q.step()) matches.push_back({q.text(0), q.text(1)});
-  return matches;
+  return q.rows([](const Query& r) { return TitleMatch{r.text(0), r.text(1)}; });
 }
 
 std::optional<std::int64_t> insert_sample(Database& db, const SampleRow& sample,
@@ -433,9 +417,7 @@ std::vector<std::int64_t> owner_sample_seqs(Database& db, const std::string& own
                                             std::int64_t offset) {
   auto q = db.query(kOwned);
   q.bind(":owner_id", owner_id).bind(":pack_seq", pack_seq).bind(":limit", limit).bind(":offset", offset);
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
+  return q.rows(first_integer);
 }
 
 std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
@@ -448,9 +430,7 @@ std::int64_t count_owner_samples(Database& db, const std::string& owner_id,
 std::vector<std::int64_t> pack_sample_seqs(Database& db, std::int64_t pack_seq) {
   auto q = db.query(kPackSamples);
   q.bind(":pack_seq", pack_seq);
-  std::vector<std::int64_t> seqs;
-  while (q.step()) seqs.push_back(q.integer(0));
-  return seqs;
+  return q.rows(first_integer);
 }
 
 std::expected<void, std::string> move_samples_to_pack(Database& db, const std::vector<std::int64_t>& sample_seqs,

@@ -3,6 +3,15 @@
 namespace vantix::service::db {
 namespace {
 
+// A trigger for each kind of write to each table a catalogue listing is made of.
+#define COUNTED_WRITE(table, write, WRITE)                                                           \
+  "CREATE TRIGGER IF NOT EXISTS catalogue_version_" #table "_" #write " AFTER " #WRITE " ON " #table \
+  " BEGIN\n  UPDATE catalogue_version SET n = n + 1;\nEND;\n"
+#define COUNTED_WRITES(table) \
+  COUNTED_WRITE(table, insert, INSERT) COUNTED_WRITE(table, update, UPDATE) COUNTED_WRITE(table, delete, DELETE)
+#define CATALOGUE_VERSION_TRIGGERS \
+  COUNTED_WRITES(samples) COUNTED_WRITES(sample_tags) COUNTED_WRITES(tags) COUNTED_WRITES(packs)
+
 constexpr char kSchema[] = R"sql(
 CREATE TABLE IF NOT EXISTS users (
   id TEXT PRIMARY KEY,
@@ -190,40 +199,7 @@ END;
 -- is known to be stale. Every write to these four tables counts.
 CREATE TABLE IF NOT EXISTS catalogue_version (n INTEGER NOT NULL);
 INSERT INTO catalogue_version (n) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM catalogue_version);
-CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_insert AFTER INSERT ON samples BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_update AFTER UPDATE ON samples BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_samples_delete AFTER DELETE ON samples BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_sample_tags_insert AFTER INSERT ON sample_tags BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_sample_tags_delete AFTER DELETE ON sample_tags BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_insert AFTER INSERT ON tags BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_update AFTER UPDATE ON tags BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_tags_delete AFTER DELETE ON tags BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_insert AFTER INSERT ON packs BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_update AFTER UPDATE ON packs BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS catalogue_version_packs_delete AFTER DELETE ON packs BEGIN
-  UPDATE catalogue_version SET n = n + 1;
-END;
-
+)sql" CATALOGUE_VERSION_TRIGGERS R"sql(
 CREATE TABLE IF NOT EXISTS favorites (
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   sample_seq INTEGER NOT NULL REFERENCES samples(seq) ON DELETE CASCADE,

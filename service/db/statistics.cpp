@@ -22,17 +22,13 @@ std::vector<PeriodCount> event_series(Database& db, const char* kind, const std:
                                       std::int64_t to) {
   auto q = db.query(kSeries);
   q.bind(":granularity", granularity).bind(":kind", kind).bind(":from", from).bind(":to", to);
-  std::vector<PeriodCount> series;
-  while (q.step()) series.push_back({q.text(0), q.integer(1), q.integer(2)});
-  return series;
+  return q.rows([](const Query& r) { return PeriodCount{r.text(0), r.integer(1), r.integer(2)}; });
 }
 
 std::vector<QueryCount> top_queries(Database& db, std::int64_t from, std::int64_t to, std::int64_t limit) {
   auto q = db.query(kTopQueries);
   q.bind(":from", from).bind(":to", to).bind(":limit", limit);
-  std::vector<QueryCount> queries;
-  while (q.step()) queries.push_back({q.text(0), q.integer(1)});
-  return queries;
+  return q.rows([](const Query& r) { return QueryCount{r.text(0), r.integer(1)}; });
 }
 
 }  // namespace vantix::service::db

@@ -30,9 +30,7 @@ std::vector<TagStatisticsRow> tag_statistics(Database& db, const TagStatisticsFi
   auto q = db.query(kList);
   bind_filter(q, filter);
   q.bind(":sort", filter.sort).bind(":limit", limit).bind(":offset", offset);
-  std::vector<TagStatisticsRow> rows;
-  while (q.step()) rows.push_back({{q.integer(0), q.text(1), q.text(2)}, q.integer(3), q.integer(4)});
-  return rows;
+  return q.rows([](const Query& r) { return TagStatisticsRow{read_tag(r), r.integer(3), r.integer(4)}; });
 }
 
 std::int64_t count_tag_statistics(Database& db, const TagStatisticsFilter& filter) {

@@ -34,12 +34,6 @@ constexpr char kRelink[] =
     "WHERE s.seq IN (SELECT value FROM json_each(:seqs))";
 constexpr char kForgetDeleted[] = "DELETE FROM deleted_tags WHERE id = :id";
 
-std::vector<TagRow> read_tags(Query& q) {
-  std::vector<TagRow> tags;
-  while (q.step()) tags.push_back({q.integer(0), q.text(1), q.text(2)});
-  return tags;
-}
-
 std::string like_prefix(const std::string& prefix) {
   std::string pattern;
   for (char c : prefix) {
@@ -51,11 +45,13 @@ std::string like_prefix(const std::string& prefix) {
 
 }  // namespace
 
+TagRow read_tag(const Query& q) { return {q.integer(0), q.text(1), q.text(2)}; }
+
 std::vector<TagRow> list_tags(Database& db, const std::optional<std::string>& text, std::int64_t limit,
                               std::int64_t offset) {
   auto q = db.query(kList);
   q.bind(":text", text).bind(":limit", limit).bind(":offset", offset);
-  return read_tags(q);
+  return q.rows(read_tag);
 }
 
 std::int64_t count_tags(Database& db, const std::optional<std::string>& text) {
@@ -67,13 +63,13 @@ std::int64_t count_tags(Database& db, const std::optional<std::string>& text) {
 std::vector<TagRow> tags_by_ids(Database& db, const std::vector<std::int64_t>& ids) {
   auto q = db.query(kByIds);
   q.bind(":ids", json_int_array(ids));
-  return read_tags(q);
+  return q.rows(read_tag);
 }
 
 std::vector<TagRow> tags_with_prefix(Database& db, const std::string& prefix, std::int64_t limit) {
   auto q = db.query(kPrefix);
   q.bind(":pattern", like_prefix(prefix)).bind(":limit", limit);
-  return read_tags(q);
+  return q.rows(read_tag);
 }
 
 std::optional<std::int64_t> insert_tag(Database& db, const std::string& name, const std::string& category) {
@@ -86,17 +82,15 @@ std::optional<std::int64_t> insert_tag(Database& db, const std::string& name, co
 std::optional<TagRow> find_tag(Database& db, std::int64_t id) {
   auto q = db.query(kById);
   q.bind(":id", id);
-  auto tags = read_tags(q);
-  if (tags.empty()) return std::nullopt;
-  return tags.front();
+  if (!q.step()) return std::nullopt;
+  return read_tag(q);
 }
 
 std::optional<TagRow> find_tag_by_name(Database& db, const std::string& name) {
   auto q = db.query(kByName);
   q.bind(":name", name);
-  auto tags = read_tags(q);
-  if (tags.empty()) return std::nullopt;
-  return tags.front();
+  if (!q.step()) return std::nullopt;
+  return read_tag(q);
 }
 
 std::expected<void, std::string> update_tag(Database& db, const TagRow& tag) {
@@ -124,11 +118,7 @@ std::expected<std::int64_t, std::string> restore_deleted_tags(Database& db) {
   };
   auto transaction = Transaction::begin(db);
   if (!transaction) return std::unexpected(transaction.error());
-  std::vector<Deleted> deleted;
-  {
-    auto q = db.query(kDeleted);
-    while (q.step()) deleted.push_back({{q.integer(0), q.text(1), q.text(2)}, q.text(3)});
-  }
+  auto deleted = db.query(kDeleted).rows([](const Query& q) { return Deleted{read_tag(q), q.text(3)}; });
   for (const auto& d : deleted) {
     std::int64_t tag_id = d.tag.id;
     if (const auto same_name = find_tag_by_name(db, d.tag.name)) {

@@ -16,6 +16,9 @@ struct TagRow {
   std::string category;
 };
 
+// The tag whose id, name and category are a row's first three columns.
+TagRow read_tag(const Query& q);
+
 // Tags whose name contains `text` (any letter case), in category order then by name.
 std::vector<TagRow> list_tags(Database& db, const std::optional<std::string>& text, std::int64_t limit,
                               std::int64_t offset);

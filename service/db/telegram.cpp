@@ -32,6 +32,8 @@ constexpr char kTakeTicket[] =
     "DELETE FROM telegram_signup_tickets WHERE ticket_hash = :ticket_hash RETURNING account_id, expires_at";
 constexpr char kForgetExpiredTickets[] = "DELETE FROM telegram_signup_tickets WHERE expires_at <= :now";
 
+TelegramAccountRow read_account(const Query& q) { return {q.text(0), q.optional_text(1), q.optional_text(2)}; }
+
 }  // namespace
 
 std::expected<void, std::string> insert_signup_ticket(Database& db, const std::string& ticket_hash,
@@ -52,8 +54,7 @@ std::optional<std::string> take_signup_ticket(Database& db, const std::string& t
   if (!q.step()) return std::nullopt;
   std::string account_id = q.text(0);
   const bool live = q.integer(1) > now;
-  while (q.step()) {
-  }
+  (void)q.run();
   if (!live) return std::nullopt;
   return account_id;
 }
@@ -97,14 +98,12 @@ std::optional<TelegramAccountRow> find_account(Database& db, const std::string& 
   auto q = db.query(kFindAccount);
   q.bind(":id", id);
   if (!q.step()) return std::nullopt;
-  return TelegramAccountRow{q.text(0), q.optional_text(1), q.optional_text(2)};
+  return read_account(q);
 }
 
 std::vector<TelegramAccountRow> list_accounts(Database& db) {
   auto q = db.query(kListAccounts);
-  std::vector<TelegramAccountRow> accounts;
-  while (q.step()) accounts.push_back({q.text(0), q.optional_text(1), q.optional_text(2)});
-  return accounts;
+  return q.rows(read_account);
 }
 
 std::expected<void, std::string> link_account(Database& db, const std::string& account_id, const std::string& user_id) {

@@ -91,9 +91,7 @@ std::vector<UserRow> list_users(Database& db, const std::optional<std::string>& 
                                 std::int64_t offset) {
   auto q = db.query(kList);
   q.bind(":text", text).bind(":limit", limit).bind(":offset", offset);
-  std::vector<UserRow> users;
-  while (q.step()) users.push_back(read_row(q));
-  return users;
+  return q.rows(read_row);
 }
 
 std::int64_t count_users(Database& db, const std::optional<std::string>& text) {
