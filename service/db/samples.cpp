@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "service/db/kept_samples.h"
+#include "service/db/tag_order.h"
 
 namespace vantix::service::db {
 namespace {
@@ -91,8 +92,7 @@ constexpr char kBySeqs[] = SAMPLE_COLUMNS "WHERE s.seq IN (SELECT value FROM jso
 constexpr char kById[] = SAMPLE_COLUMNS "WHERE s.id = :id";
 constexpr char kTagsOf[] =
     "SELECT t.id, t.name, t.category, st.sample_seq FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
-    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) ORDER BY CASE t.category WHEN 'genre' THEN 0 "
-    "WHEN 'instrument' THEN 1 WHEN 'mood' THEN 2 WHEN 'character' THEN 3 ELSE 4 END, t.name";
+    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) ORDER BY " TAG_ORDER("t.");
 constexpr char kFavoritesAmong[] =
     "SELECT sample_seq FROM favorites WHERE user_id = :user_id AND sample_seq IN (SELECT value FROM json_each(:seqs))";
 constexpr char kSimilar[] =

@@ -2,19 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/db/tag_order.h"
+
 namespace vantix::service::db {
 namespace {
 
-#define CATEGORY_ORDER \
-  "CASE category WHEN 'genre' THEN 0 WHEN 'instrument' THEN 1 WHEN 'mood' THEN 2 WHEN 'character' THEN 3 ELSE 4 END"
 #define NAME_CONTAINS "(:text IS NULL OR instr(lower(name), lower(:text)) > 0)"
 
-constexpr char kList[] = "SELECT id, name, category FROM tags WHERE " NAME_CONTAINS " ORDER BY " CATEGORY_ORDER
-                         ", name LIMIT :limit OFFSET :offset";
+constexpr char kList[] = "SELECT id, name, category FROM tags WHERE " NAME_CONTAINS
+                         " ORDER BY " TAG_ORDER("") " LIMIT :limit OFFSET :offset";
 constexpr char kCount[] = "SELECT count(*) FROM tags WHERE " NAME_CONTAINS;
 constexpr char kByIds[] =
-    "SELECT id, name, category FROM tags WHERE id IN (SELECT value FROM json_each(:ids)) ORDER BY " CATEGORY_ORDER
-    ", name";
+    "SELECT id, name, category FROM tags WHERE id IN (SELECT value FROM json_each(:ids)) ORDER BY " TAG_ORDER("");
 constexpr char kPrefix[] =
     "SELECT id, name, category FROM tags WHERE name LIKE :pattern ESCAPE '\\' ORDER BY length(name), name LIMIT :limit";
 constexpr char kInsert[] = "INSERT INTO tags (name, category) VALUES (:name, :category)";
