@@ -1,6 +1,7 @@
 import { createRouter, createWebHistory, type Router } from 'vue-router'
 import { afterNavigation, type NavigationEffects } from './after_each'
 import { navigationGuard } from './guards'
+import { loadAfreshOnLostPageCode } from './lost_page_code'
 import { routes } from './routes'
 
 export function createAppRouter(effects: NavigationEffects): Router {
@@ -9,5 +10,6 @@ export function createAppRouter(effects: NavigationEffects): Router {
   router.afterEach((to, _from, failure) => {
     if (!failure) afterNavigation(to, effects)
   })
+  loadAfreshOnLostPageCode(router, (path) => window.location.assign(path))
   return router
 }
