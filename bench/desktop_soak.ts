@@ -12,7 +12,7 @@
 // Run: bash bench/desktop_soak.sh (needs a display; builds nothing itself).
 import { expect, it } from 'vitest'
 import { navigate, signInThroughPage, waitForElement } from '../e2e/support/desktop_page'
-import { startDesktop } from '../e2e/support/desktop'
+import { attachWindow, startDesktop } from '../e2e/support/desktop'
 import { tempDir } from '../e2e/support/process'
 import { startService } from '../e2e/support/service'
 import { mediaTime } from '../e2e/support/catalogue'
@@ -60,9 +60,10 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   })
   const curve: Point[] = []
   let collected: Point | null = null
+  // The connection to the window, made anew after each reading.
+  let { browser, page } = desktop
   try {
-    const { page } = desktop
-    const devtools = await page.context().newCDPSession(page)
+    let devtools = await page.context().newCDPSession(page)
     await page.waitForLoadState('domcontentloaded')
     await signInThroughPage(page)
     const hide = process.env.VANTIX_SOAK_HIDE
@@ -70,8 +71,27 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     const started = Date.now()
     let cycles = 0
     let nextSample = started
+    // Waits until the tree's memory stops falling: what is let go of is given back over a few seconds.
+    const settled = async () => {
+      let before = Infinity
+      await expect
+        .poll(() => {
+          const { pss } = treeMemory(desktop.child.pid!)
+          const done = before - pss < SETTLED_MIB
+          before = pss
+          return done
+        }, { timeout: 30_000, interval: 2_000 })
+        .toBe(true)
+    }
+    // The automation's DevTools connection keeps the bodies of the page's responses for its own use
+    // (some 16 MiB of the page's process after 150 searches), which the app alone never holds: the
+    // tree is read with the connection closed, then the window is attached again.
     const read = async (): Promise<Point> => {
+      await browser.close()
+      await settled()
       const { pss, rss, processes } = treeMemory(desktop.child.pid!, { split: true })
+      ;({ browser, page } = await attachWindow(desktop.endpoint))
+      devtools = await page.context().newCDPSession(page)
       const kinds = new Map<string, number>()
       const renderer = { shared: 0, anonymous: 0 }
       for (const p of processes) {
@@ -154,18 +174,10 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     // cache purges of critical memory pressure, read once the tree's memory stops falling.
     await devtools.send('HeapProfiler.collectGarbage')
     await devtools.send('Memory.simulatePressureNotification', { level: 'critical' })
-    let before = Infinity
-    await expect
-      .poll(() => {
-        const { pss } = treeMemory(desktop.child.pid!)
-        const settled = before - pss < SETTLED_MIB
-        before = pss
-        return settled
-      }, { timeout: 30_000, interval: 2_000 })
-      .toBe(true)
     collected = await read()
     show('soak reading after collection', collected)
   } finally {
+    await browser.close().catch(() => undefined)
     await desktop.stop()
     await service.stop()
   }
