@@ -7,11 +7,18 @@
 
 namespace vantix::service {
 
+// The twelve notes from C, spelled with sharps as the catalogue writes keys.
+inline constexpr std::array<const char*, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                           "F#", "G",  "G#", "A",  "A#", "B"};
+
+// The catalogue's name of a key: its tonic (0 is C, any octave) and "m" for minor.
+inline std::string key_name(int tonic, bool minor) {
+  return std::string(kNoteNames[static_cast<std::size_t>((tonic % 12 + 12) % 12)]) + (minor ? "m" : "");
+}
+
 // Accepts note names with an optional sharp or flat and "m" for minor; flats
 // are given as their sharp equivalents ("Bbm" becomes "A#m").
 inline std::optional<std::string> normalize_key(const std::string& text) {
-  static constexpr std::array<const char*, 12> kSharps = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                          "F#", "G",  "G#", "A",  "A#", "B"};
   static constexpr std::array<int, 7> kNatural = {9, 11, 0, 2, 4, 5, 7};  // A..G
   if (text.empty() || text.size() > 3) return std::nullopt;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -25,7 +32,7 @@ inline std::optional<std::string> normalize_key(const std::string& text) {
     ++i;
   }
   if (i != text.size()) return std::nullopt;
-  return std::string(kSharps[static_cast<std::size_t>((note + 12) % 12)]) + (minor ? "m" : "");
+  return key_name(note, minor);
 }
 
 }  // namespace vantix::service

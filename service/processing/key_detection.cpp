@@ -3,10 +3,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "service/musical_key.h"
+
 namespace vantix::service::processing {
 namespace {
 
-constexpr std::array<const char*, 12> kNoteNames = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 // Krumhansl and Kessler's probe-tone ratings, tonic first.
 constexpr std::array<double, 12> kMajorProfile = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09,
                                                   2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
@@ -40,7 +41,7 @@ std::optional<std::string> detect_key(const std::array<double, 12>& chroma) {
       const double r = correlation(chroma, minor ? kMinorProfile : kMajorProfile, tonic);
       if (r > best) {
         best = r;
-        key = std::string(kNoteNames[tonic]) + (minor ? "m" : "");
+        key = key_name(static_cast<int>(tonic), minor);
       }
     }
   }

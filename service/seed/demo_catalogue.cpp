@@ -14,6 +14,7 @@
 #include "service/db/telegram.h"
 #include "service/db/users.h"
 #include "service/ids.h"
+#include "service/musical_key.h"
 #include "service/processing/peaks.h"
 #include "service/security/password.h"
 #include "service/seed/audio_encoding.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kSamplesPerPack = 25;
 constexpr int kUnpublishedSamplesPerPack = 4;
 constexpr int kCoverSize = 256;
-constexpr std::array<const char*, 12> kNoteNames = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 enum class Kind { kick, snare, hat, clap, drum_loop, bass_shot, bass_loop, pad_shot, pad_loop, pluck_loop, preset };
 
@@ -311,7 +311,7 @@ struct Rendered {
 
 Rendered render(Kind kind, int bpm, int root, bool minor, std::mt19937& rng) {
   const int midi_root = 48 + root;
-  const std::string key_name = std::string(kNoteNames[static_cast<std::size_t>(root)]) + (minor ? "m" : "");
+  const std::string key = key_name(root, minor);
   switch (kind) {
     case Kind::kick:
       return {kick(rng), std::nullopt, std::nullopt};
@@ -324,17 +324,17 @@ Rendered render(Kind kind, int bpm, int root, bool minor, std::mt19937& rng) {
     case Kind::drum_loop:
       return {drum_loop(bpm, rng), bpm, std::nullopt};
     case Kind::bass_shot:
-      return {bass_note(midi_root - 12, 0.9, 0.7), std::nullopt, kNoteNames[static_cast<std::size_t>(root)]};
+      return {bass_note(midi_root - 12, 0.9, 0.7), std::nullopt, key_name(root, false)};
     case Kind::bass_loop:
-      return {bass_loop(bpm, midi_root, minor, rng), bpm, key_name};
+      return {bass_loop(bpm, midi_root, minor, rng), bpm, key};
     case Kind::pad_shot:
-      return {pad_chord({midi_root, midi_root + (minor ? 3 : 4), midi_root + 7}, 2.0), std::nullopt, key_name};
+      return {pad_chord({midi_root, midi_root + (minor ? 3 : 4), midi_root + 7}, 2.0), std::nullopt, key};
     case Kind::pad_loop:
-      return {pad_loop(bpm, midi_root, minor), bpm, key_name};
+      return {pad_loop(bpm, midi_root, minor), bpm, key};
     case Kind::pluck_loop:
-      return {pluck_loop(bpm, midi_root, minor, rng), bpm, key_name};
+      return {pluck_loop(bpm, midi_root, minor, rng), bpm, key};
     case Kind::preset:
-      return {pad_chord({midi_root, midi_root + 7, midi_root + 12 + (minor ? 3 : 4)}, 1.6), std::nullopt, key_name};
+      return {pad_chord({midi_root, midi_root + 7, midi_root + 12 + (minor ? 3 : 4)}, 1.6), std::nullopt, key};
   }
   return {};
 }

@@ -1,4 +1,5 @@
 import type { Sample } from '@/stores/catalog_types'
+import { semitoneOf } from '@/components/samples/musical_notes'
 
 export type KeyMode = 'major' | 'minor'
 
@@ -19,20 +20,14 @@ export interface PreviewTuning {
 
 export const PROJECT_BPM_MIN = 40
 export const PROJECT_BPM_MAX = 300
-export const NOTES = ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#', 'B'] as const
-
-const NOTE_INDEX: Record<string, number> = {
-  C: 0, 'C#': 1, Db: 1, D: 2, 'D#': 3, Eb: 3, E: 4, F: 5, 'F#': 6, Gb: 6,
-  G: 7, 'G#': 8, Ab: 8, A: 9, 'A#': 10, Bb: 10, B: 11,
-}
 
 /** The pitch class of a key's tonic and its mode, or null for a key we cannot read. */
 export function parseKey(key: string | null | undefined): { pitch: number; mode: KeyMode } | null {
   const match = /^\s*([A-Ga-g][#b♯♭]?)\s*(m|min|minor|maj|major)?\s*$/.exec(key ?? '')
   if (!match) return null
   const note = match[1][0].toUpperCase() + match[1].slice(1).replace('♯', '#').replace('♭', 'b')
-  const pitch = NOTE_INDEX[note]
-  if (pitch === undefined) return null
+  const pitch = semitoneOf(note)
+  if (pitch === null) return null
   return { pitch, mode: match[2]?.startsWith('m') && !match[2].startsWith('maj') ? 'minor' : 'major' }
 }
 
