@@ -127,3 +127,33 @@ describe('assetGrid', () => {
     await mountRow(AssetRow)
   })
 })
+
+describe('the row\'s "Ещё" menu', () => {
+  const menuItems = () => [...document.querySelectorAll('[role="menuitem"]')].map((item) => item.textContent?.trim())
+  async function openMenu() {
+    await wrapper.get('button[aria-label="Ещё"]').trigger('click')
+    await vi.runAllTimersAsync()
+  }
+
+  it('mounts open on the first press, with the actions the row is given, each acting on the row\'s sample', async () => {
+    const onEdit = vi.fn()
+    const onDelete = vi.fn()
+    await mountRow(AssetRow, { onEdit, onDelete, additionalActions: [{ label: 'Одобрить', onClick: vi.fn() }] })
+    expect(menuItems()).toEqual([])
+    await openMenu()
+    expect(menuItems()).toEqual(['Перейти к семплу', 'Скачать', 'Перейти к паку', 'Редактировать', 'Удалить', 'Одобрить'])
+    ;(document.querySelectorAll('[role="menuitem"]')[4] as HTMLElement).click()
+    await vi.runAllTimersAsync()
+    expect(onDelete).toHaveBeenCalledWith(sample)
+    expect(onEdit).not.toHaveBeenCalled()
+  })
+
+  it('offers no pack to a sample without one, and goes to the sample\'s page', async () => {
+    await mountRow(AssetCard, { asset: { ...sample, sample_pack: null } })
+    await openMenu()
+    expect(menuItems()).toEqual(['Перейти к семплу', 'Скачать'])
+    ;(document.querySelector('[role="menuitem"]') as HTMLElement).click()
+    await vi.runAllTimersAsync()
+    expect(wrapper.vm.$router.currentRoute.value.path).toBe('/sample/s1')
+  })
+})
