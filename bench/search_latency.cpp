@@ -2,6 +2,9 @@
 // queries on the demo catalogue, then on a generated catalogue of 100,000
 // samples (or as many as the first argument says). The reference is a trivial
 // request (one tag) measured in the same run.
+// VANTIX_SEARCH_BENCH_DATA names a folder that keeps the generated catalogue:
+// a later run of the same size reuses it (a million samples take minutes to
+// make) and measures only the generated catalogue.
 #include <httplib.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -154,7 +158,18 @@ void grow_catalogue(db::Database& db, int target) {
 
 int main(int argc, char** argv) {
   const int generated = argc > 1 ? std::max(300, std::atoi(argv[1])) : kGeneratedSamples;
-  const auto folder = std::filesystem::temp_directory_path() / ("vantix-search-bench-" + std::to_string(getpid()));
+  const char* kept = std::getenv("VANTIX_SEARCH_BENCH_DATA");
+  const auto folder =
+      kept ? std::filesystem::path(kept)
+           : std::filesystem::temp_directory_path() / ("vantix-search-bench-" + std::to_string(getpid()));
+  // Written once the catalogue is made: a folder without it is not one of ours to reuse.
+  const auto made = folder / ("generated-" + std::to_string(generated));
+  const bool reuse = std::filesystem::exists(made);
+  if (!reuse && std::filesystem::exists(folder)) {
+    std::fprintf(stderr, "%s holds no generated catalogue of %d samples: name another folder\n", folder.c_str(),
+                 generated);
+    return 1;
+  }
   Options options;
   options.port = 0;
   options.data_dir = folder.string();
@@ -169,16 +184,19 @@ int main(int argc, char** argv) {
   const auto queries = typical_queries((*app)->database());
 
   std::printf("Search latency, %d rounds of 20 queries over loopback HTTP (page of 20 with suggested tags)\n", kRounds);
-  report("demo catalogue (300)", client, queries);
-  const auto started = std::chrono::steady_clock::now();
-  grow_catalogue((*app)->database(), generated);
-  std::printf("(generated %d samples in %.1f s)\n", generated,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  if (!reuse) {
+    report("demo catalogue (300)", client, queries);
+    const auto started = std::chrono::steady_clock::now();
+    grow_catalogue((*app)->database(), generated);
+    std::printf("(generated %d samples in %.1f s)\n", generated,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::ofstream{made};
+  }
   const auto name = "generated catalogue (" + std::to_string(generated) + ")";
   report(name.c_str(), client, queries);
 
   (*app)->stop();
   server.join();
-  std::filesystem::remove_all(folder);
+  if (!kept) std::filesystem::remove_all(folder);
   return 0;
 }
