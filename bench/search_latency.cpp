@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
   }
   std::thread server([&] { (*app)->listen(); });
   httplib::Client client("127.0.0.1", (*app)->port());
+  // Under an instruction counter a first ask on a large catalogue takes seconds.
+  client.set_read_timeout(std::chrono::seconds(120));
   while (!client.Get("/api/v1/tags?limit=1")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto queries = typical_queries((*app)->database());
 

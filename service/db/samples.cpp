@@ -78,10 +78,12 @@ constexpr char kSamplesOfTag[] = "SELECT sample_seq FROM sample_tags WHERE tag_i
 
 constexpr char kCatalogueVersion[] = "SELECT n FROM catalogue_version";
 
+// Counted per tag id off the samples' own tag rows, and only the counted tags looked up by name.
 constexpr char kSuggest[] =
-    "SELECT t.id, t.name, t.category, count(*) AS n FROM sample_tags st JOIN tags t ON t.id = st.tag_id "
-    "WHERE st.sample_seq IN (SELECT value FROM json_each(:seqs)) AND t.id NOT IN (SELECT value FROM "
-    "json_each(:exclude)) GROUP BY t.id HAVING n < :matched ORDER BY n DESC, t.name LIMIT :limit";
+    "SELECT t.id, t.name, t.category, g.n FROM (SELECT st.tag_id AS id, count(*) AS n FROM "
+    "(SELECT DISTINCT value FROM json_each(:seqs)) j JOIN sample_tags st ON st.sample_seq = j.value "
+    "GROUP BY st.tag_id) g JOIN tags t ON t.id = g.id WHERE g.n < :matched AND t.id NOT IN (SELECT value FROM "
+    "json_each(:exclude)) ORDER BY g.n DESC, t.name LIMIT :limit";
 
 #define SAMPLE_COLUMNS                                                                                             \
   "SELECT s.seq, s.id, s.title, s.description, s.sample_type, s.bpm, s.key, s.duration_seconds, s.peaks, "         \
