@@ -136,6 +136,8 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
           onSearchPage = false
         }
         soak.cycles = cycle + 1
+        // A cycle of steps that wait for nothing (a download or a scroll alone) would never let the page draw.
+        await new Promise((resolve) => requestAnimationFrame(resolve))
       }
     } catch (error) {
       soak.error = String(error)
