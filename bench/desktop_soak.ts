@@ -68,7 +68,7 @@ const row = (p: Point) =>
   `${`${p.renderer.shared.toFixed(0)}/${p.renderer.anonymous.toFixed(0)}`.padStart(11)}`
 
 // The cycle as the page's own script: it runs until told to stop, and keeps its count and its
-// error on `window.__soak`. Rows are clicked and pages changed as the UI's own links do.
+// error on `window.__soak`. Rows are clicked, and pages changed through the UI's router as its links do.
 function useInPage([kinds, searches, rows, covers]: [string[], string[], string, string]) {
   const doing = new Set(kinds)
   const soak: Soak = { cycles: 0, error: null, stop: false, stopped: false }
@@ -81,10 +81,11 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
       await sleep(20)
     }
   }
-  const go = (path: string) => {
-    history.pushState({}, '', path)
-    dispatchEvent(new PopStateEvent('popstate', { state: {} }))
-  }
+  // The UI's own router, as its links use it: each move ends before the next one starts.
+  type Router = { push(path: string): Promise<unknown> }
+  const router = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: Router } } } }).__vue_app__
+    .config.globalProperties.$router
+  const go = (path: string) => router.push(path)
   // The last search whose answer has come, by its text: the rows on the page are its rows after that.
   let answered: string | null = null
   new PerformanceObserver((list) => {
@@ -102,7 +103,7 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
         if (doing.has('search') || (!onSearchPage && (doing.has('scroll') || doing.has('play') || doing.has('download')))) {
           const term = searches[cycle % searches.length]
           answered = null
-          go(`/search?q=${encodeURIComponent(term)}`)
+          await go(`/search?q=${encodeURIComponent(term)}`)
           await until(`the answer to "${term}"`, () => answered === term)
           // A new term opens the search field's suggestions over the first rows; leaving the field closes them.
           const field = document.querySelector<HTMLInputElement>('[data-testid="filters"] input[type="text"]')
@@ -128,10 +129,10 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
         }
         if (doing.has('download')) document.querySelector<HTMLElement>('[data-testid="download-button"]')?.click()
         if (doing.has('navigate')) {
-          go('/packs')
+          await go('/packs')
           await until('the packs', () => document.querySelector('[data-testid="pack-card"]'))
-          go('/downloads')
-          go('/')
+          await go('/downloads')
+          await go('/')
           await until('the latest packs', () => document.querySelector('[data-testid="latest-packs"] [data-testid="pack-card"]'))
           onSearchPage = false
         }
