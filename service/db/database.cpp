@@ -181,6 +181,8 @@ std::expected<void, std::string> Database::exec(const char* sql) { return exec_o
 
 std::int64_t Database::last_insert_rowid() { return sqlite3_last_insert_rowid(connection().handle); }
 
+sqlite3* Database::handle() { return connection().handle; }
+
 std::expected<Transaction, std::string> Transaction::begin(Database& db) {
   if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return std::unexpected(ok.error());
   return Transaction(db);

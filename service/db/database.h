@@ -87,6 +87,8 @@ class Database final {
   std::expected<void, std::string> exec(const char* sql);
   // Of this thread's connection.
   std::int64_t last_insert_rowid();
+  // This thread's connection, for SQLite's interfaces beyond statements.
+  sqlite3* handle();
 
  private:
   struct Connection;

@@ -196,22 +196,20 @@ void bind_columns(Query& q, const SampleFilter& filter) {
 }
 
 void bind_filter(Query& q, const SampleFilter& filter) {
-  if (filter.text_query) q.bind(":q", *filter.text_query);
-  if (!filter.text_query && !filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
+  const auto text = fts_prefix_query(filter.words);
+  if (text) q.bind(":q", *text);
+  if (!text && !filter.tag_ids.empty()) q.bind(":first_tag", filter.tag_ids.front());
   bind_columns(q, filter);
-  if (filter.text_query || !filter.tag_ids.empty()) {
+  if (text || !filter.tag_ids.empty()) {
     q.bind(":tag_count", static_cast<std::int64_t>(filter.tag_ids.size()))
         .bind(":tags", json_int_array(filter.tag_ids));
   }
 }
 
-struct Ranked {
-  double rank;
-  std::int64_t seq;
-};
-
 // Best rank first, the newer sample first among equals.
-bool better(const Ranked& a, const Ranked& b) { return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq); }
+bool better(const RankedSample& a, const RankedSample& b) {
+  return a.rank < b.rank || (a.rank == b.rank && a.seq > b.seq);
+}
 
 // Ascending, as every list of samples below.
 std::vector<std::int64_t> unpublished_seqs(Database& db) { return db.query(kUnpublished).rows(first_integer); }
@@ -223,17 +221,23 @@ bool reads_key_range(const SampleFilter& filter) {
   return filter.key && !filter.include_unpublished && !filter.pack_id;
 }
 
+// The samples carrying every tag, read off the tags' index.
+KeptSamples tagged_samples(Database& db, const std::vector<std::int64_t>& tag_ids) {
+  KeptSamples kept;
+  for (const auto tag_id : tag_ids) {
+    auto q = db.query(kSamplesOfTag);
+    q.bind(":tag_id", tag_id);
+    kept.within.push_back(q.rows(first_integer));
+  }
+  return kept;
+}
+
 // The samples kept by the filter's tags, key and publication, each read off an
 // index; none when the filter asks for columns that must be read row by row.
 std::optional<KeptSamples> kept_samples(Database& db, const SampleFilter& filter) {
   const bool key_range = reads_key_range(filter);
   if (filters_columns(filter) && !key_range) return std::nullopt;
-  KeptSamples kept;
-  for (const auto tag_id : filter.tag_ids) {
-    auto q = db.query(kSamplesOfTag);
-    q.bind(":tag_id", tag_id);
-    kept.within.push_back(q.rows(first_integer));
-  }
+  auto kept = tagged_samples(db, filter.tag_ids);
   if (key_range) {
     auto q = db.query(kSeqsByKey);
     bind_columns(q, filter);
@@ -246,9 +250,9 @@ std::optional<KeptSamples> kept_samples(Database& db, const SampleFilter& filter
   return kept;
 }
 
-// Reads every text match once: all of them are counted, only the best `window` are sorted.
-std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::int64_t& total) {
-  auto ranked = q.rows([](const Query& r) { return Ranked{r.real(1), r.integer(0)}; });
+// Every text match is counted, only the best `window` are sorted.
+std::vector<std::int64_t> best_text_matches(std::vector<RankedSample> ranked, std::int64_t window,
+                                            std::int64_t& total) {
   total = static_cast<std::int64_t>(ranked.size());
   const auto kept = ranked.begin() + std::min<std::int64_t>(window, total);
   std::partial_sort(ranked.begin(), kept, ranked.end(), better);
@@ -257,17 +261,26 @@ std::vector<std::int64_t> best_text_matches(Query& q, std::int64_t window, std::
   return seqs;
 }
 
-std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, std::int64_t window,
-                                              std::int64_t& total) {
+RankedSample read_ranked(const Query& r) { return {r.real(1), r.integer(0)}; }
+
+std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, const TextIndex* text_index,
+                                              std::int64_t window, std::int64_t& total) {
+  if (auto ranked = text_index ? text_index->rank(db, filter) : std::nullopt) {
+    if (!filter.tag_ids.empty()) {
+      const auto tagged = tagged_samples(db, filter.tag_ids);
+      std::erase_if(*ranked, [&](const RankedSample& r) { return !tagged.holds(r.seq); });
+    }
+    return best_text_matches(std::move(*ranked), window, total);
+  }
   auto kept = kept_samples(db, filter);
   if (!kept) {
     auto q = db.query(kRankedText[filter.include_unpublished ? 0 : 1]);
     bind_filter(q, filter);
-    return best_text_matches(q, window, total);
+    return best_text_matches(q.rows(read_ranked), window, total);
   }
   auto q = db.query(kRankedTextOnly);
-  q.bind(":q", *filter.text_query).bind_pointer(":kept", &*kept, kKeptSamplesType);
-  return best_text_matches(q, window, total);
+  q.bind(":q", *fts_prefix_query(filter.words)).bind_pointer(":kept", &*kept, kKeptSamplesType);
+  return best_text_matches(q.rows(read_ranked), window, total);
 }
 
 // Tags, with or without a key, intersected in memory: newest first.
@@ -297,13 +310,13 @@ std::int64_t count_matches(Database& db, const SampleFilter& filter) {
 }  // namespace
 
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
-                            std::int64_t best_count) {
+                            std::int64_t best_count, const TextIndex* text_index) {
   const int visible = filter.include_unpublished ? 0 : 1;
   const std::int64_t window = std::max(offset + limit, best_count);
   SampleMatches matches;
   std::vector<std::int64_t> seqs;
-  if (filter.text_query) {
-    seqs = ranked_text_matches(db, filter, window, matches.total);
+  if (!filter.words.empty()) {
+    seqs = ranked_text_matches(db, filter, text_index, window, matches.total);
   } else if (const auto kept = filter.tag_ids.empty() ? std::nullopt : kept_samples(db, filter)) {
     seqs = newest_kept(*kept, window, matches.total);
   } else {
@@ -454,19 +467,26 @@ std::expected<void, std::string> remove_pack_tag(Database& db, std::int64_t pack
   return q.run();
 }
 
-std::optional<std::string> fts_prefix_query(const std::string& text, const char* column) {
-  std::string query;
+std::vector<std::string> text_words(const std::string& text) {
+  std::vector<std::string> words;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && !is_word_byte(static_cast<unsigned char>(text[i]))) ++i;
     const std::size_t start = i;
     while (i < text.size() && is_word_byte(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == start) continue;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<std::string> fts_prefix_query(const std::vector<std::string>& words, const char* column) {
+  if (words.empty()) return std::nullopt;
+  std::string query;
+  for (const auto& word : words) {
     if (!query.empty()) query += ' ';
     if (column) query += std::string(column) + ":";
-    query += '"' + text.substr(start, i - start) + "\"*";
+    query += '"' + word + "\"*";
   }
-  if (query.empty()) return std::nullopt;
   return query;
 }
 

@@ -8,6 +8,7 @@
 
 #include "service/db/database.h"
 #include "service/db/tags.h"
+#include "service/db/text_index.h"
 
 namespace vantix::service::db {
 
@@ -41,8 +42,8 @@ struct SampleRow {
 };
 
 struct SampleFilter {
-  std::optional<std::string> text_query;  // an FTS5 expression
-  std::vector<std::int64_t> tag_ids;      // all must match; no duplicates
+  std::vector<std::string> words;     // of the text searched for: each starts a title or tag word
+  std::vector<std::int64_t> tag_ids;  // all must match; no duplicates
   std::optional<double> bpm_min;
   std::optional<double> bpm_max;
   std::optional<std::string> key;
@@ -58,8 +59,10 @@ struct SampleMatches {
   std::vector<std::int64_t> page;
   std::vector<std::int64_t> best;
 };
+// Words are ranked on `text_index` when there is one at the catalogue's
+// version, else by FTS5 itself.
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
-                            std::int64_t best_count);
+                            std::int64_t best_count, const TextIndex* text_index = nullptr);
 
 // Grows with every write that can change a listing of the catalogue.
 std::int64_t catalogue_version(Database& db);
@@ -102,7 +105,11 @@ std::expected<void, std::string> move_samples_to_pack(Database& db, const std::v
 std::expected<void, std::string> add_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id);
 std::expected<void, std::string> remove_pack_tag(Database& db, std::int64_t pack_seq, std::int64_t tag_id);
 
-// Turns free text into an FTS5 expression of word prefixes, all required; nullopt when it holds no word.
-std::optional<std::string> fts_prefix_query(const std::string& text, const char* column = nullptr);
+// The words of free text: runs of ASCII letters and digits and of any other
+// characters beyond ASCII.
+std::vector<std::string> text_words(const std::string& text);
+// An FTS5 expression of word prefixes, all required, in `column` or any;
+// nullopt without words.
+std::optional<std::string> fts_prefix_query(const std::vector<std::string>& words, const char* column = nullptr);
 
 }  // namespace vantix::service::db

@@ -1,18 +1,15 @@
 #include "service/db/search_rank.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "service/db/word_cutter.h"
+
 namespace vantix::service::db {
 namespace {
-
-// bm25's constants, as FTS5 has them.
-constexpr double kK1 = 1.2;
-constexpr double kB = 0.75;
 
 // What is the same for every row of one query: computed on its first row.
 struct QueryFigures {
@@ -39,10 +36,7 @@ int figures_of(const Fts5ExtensionApi* api, Fts5Context* fts, QueryFigures*& fig
   for (int i = 0; i < phrases; ++i) {
     std::int64_t hits = 0;
     if ((rc = api->xQueryPhrase(fts, i, &hits, count_row)) != SQLITE_OK) return rc;
-    // A phrase in more than half the rows would weigh negative: it counts a little instead.
-    double idf = std::log((static_cast<double>(rows - hits) + 0.5) / (static_cast<double>(hits) + 0.5));
-    if (idf <= 0.0) idf = 1e-6;
-    made->idf.push_back(idf);
+    made->idf.push_back(bm25_idf(rows, hits));
   }
   made->freq.resize(static_cast<std::size_t>(phrases));
   figures = made.get();
@@ -105,24 +99,12 @@ void sample_rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context*
     }
   }
   if (rc != SQLITE_OK) return sqlite3_result_error_code(result, rc);
-  // Term for term as bm25() computes it, so that equal rows rank exactly equal.
   const double size = static_cast<double>(tokens);
   double score = 0.0;
   for (std::size_t i = 0; i < figures->idf.size(); ++i) {
-    const double freq = figures->freq[i];
-    score += figures->idf[i] * ((freq * (kK1 + 1.0)) / (freq + kK1 * (1 - kB + kB * size / figures->average_size)));
+    score += bm25_share(figures->idf[i], figures->freq[i], size, figures->average_size);
   }
   sqlite3_result_double(result, -1.0 * score);
-}
-
-fts5_api* fts5_of(sqlite3* handle) {
-  fts5_api* api = nullptr;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(handle, "SELECT fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
-  sqlite3_bind_pointer(stmt, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
-  sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
-  return api;
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ std::string sample_id_of(const Request& req) { return req.matches[1]; }
 // Everything the listing depends on, so that equal keys mean equal listings.
 std::string listing_key(const db::SampleFilter& filter) {
   const auto optional = [](const auto& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
-  return nlohmann::json::array({optional(filter.text_query), filter.tag_ids, optional(filter.bpm_min),
-                                optional(filter.bpm_max), optional(filter.key), optional(filter.sample_type),
-                                optional(filter.pack_id), filter.include_unpublished})
+  return nlohmann::json::array({filter.words, filter.tag_ids, optional(filter.bpm_min), optional(filter.bpm_max),
+                                optional(filter.key), optional(filter.sample_type), optional(filter.pack_id),
+                                filter.include_unpublished})
       .dump();
 }
 
@@ -44,7 +44,8 @@ std::shared_ptr<const search::Listing> listing_of(http::Context& ctx, const db::
   const auto version = db::catalogue_version(ctx.db);
   const auto key = listing_key(filter);
   if (auto kept = ctx.listings.find(key, version, window)) return kept;
-  const auto matches = db::match_samples(ctx.db, filter, window, 0, kSuggestionSampleSize);
+  const auto text_index = ctx.text_index.at(version);
+  const auto matches = db::match_samples(ctx.db, filter, window, 0, kSuggestionSampleSize, text_index.get());
   auto listing = std::make_shared<search::Listing>(
       search::Listing{.total = matches.total,
                       .seqs = matches.page,
@@ -73,7 +74,7 @@ void search_samples(http::Context& ctx, const Request& req, Response& res) {
     if (error) return http::reply_error(res, 422, *error);
   }
   db::SampleFilter filter;
-  if (*q) filter.text_query = db::fts_prefix_query(**q);
+  if (*q) filter.words = db::text_words(**q);
   const std::set<std::int64_t> unique_tags(tags->begin(), tags->end());
   filter.tag_ids.assign(unique_tags.begin(), unique_tags.end());
   if (*bpm_min) filter.bpm_min = static_cast<double>(**bpm_min);
@@ -119,7 +120,7 @@ void autocomplete(http::Context& ctx, const Request& req, Response& res) {
   nlohmann::json body = {{"tags", nlohmann::json::array()}, {"samples", nlohmann::json::array()}};
   if (*q) {
     body["tags"] = views.tags(db::tags_with_prefix(ctx.db, **q, count));
-    if (const auto fts = db::fts_prefix_query(**q, "title")) {
+    if (const auto fts = db::fts_prefix_query(db::text_words(**q), "title")) {
       for (const auto& match : db::match_titles(ctx.db, *fts, count)) {
         body["samples"].push_back({{"id", match.id}, {"title", match.title}});
       }

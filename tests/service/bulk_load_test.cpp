@@ -58,7 +58,7 @@ class BulkLoad : public ::testing::Test {
     while (all.step()) rows.push_back(all.text(0) + "|" + all.text(1) + "|" + all.text(2));
     for (const auto* text : {"kick", "dark", "lo fi", "w"}) {
       auto ranked = db.query("SELECT rowid, rank FROM sample_search WHERE sample_search MATCH :q ORDER BY rowid");
-      ranked.bind(":q", *db::fts_prefix_query(text));
+      ranked.bind(":q", *db::fts_prefix_query(db::text_words(text)));
       while (ranked.step()) rows.push_back(std::string(text) + "|" + ranked.text(0) + "|" + ranked.text(1));
     }
     return rows;

@@ -70,7 +70,8 @@ class SampleMatching : public ScratchDatabase {
       if ((!it->published && !filter.include_unpublished) ||
           (filter.bpm_min && (!it->bpm || *it->bpm < *filter.bpm_min)) ||
           (filter.bpm_max && (!it->bpm || *it->bpm > *filter.bpm_max)) || (filter.key && it->key != filter.key) ||
-          (filter.sample_type && it->type != *filter.sample_type) || !std::ranges::all_of(filter.tag_ids, has)) {
+          (filter.sample_type && it->type != *filter.sample_type) || !std::ranges::all_of(filter.tag_ids, has) ||
+          (filter.pack_id && *filter.pack_id != (it->published ? "approved" : "draft"))) {
         continue;
       }
       seqs.push_back(it->seq);
@@ -79,10 +80,11 @@ class SampleMatching : public ScratchDatabase {
   }
 
   // Every page of `limit`, joined, with the total each page reported.
-  std::vector<std::int64_t> paged(const db::SampleFilter& filter, std::int64_t limit, std::int64_t& total) {
+  std::vector<std::int64_t> paged(const db::SampleFilter& filter, std::int64_t limit, std::int64_t& total,
+                                  const db::TextIndex* text_index = nullptr) {
     std::vector<std::int64_t> seqs;
     for (std::int64_t offset = 0;; offset += limit) {
-      const auto matches = db::match_samples(*db_, filter, limit, offset, 0);
+      const auto matches = db::match_samples(*db_, filter, limit, offset, 0, text_index);
       if (offset == 0) total = matches.total;
       EXPECT_EQ(matches.total, total) << "offset " << offset;
       if (matches.page.empty()) break;
@@ -133,42 +135,57 @@ TEST_F(SampleMatching, ListingsCountAndPageEveryFilter) {
 }
 
 // Text matches come best rank first and, among equal ranks, newest first,
-// however the pages cut them, and the best few agree with the first page.
+// however the pages cut them, and the best few agree with the first page;
+// ranked by FTS5 and by the text index alike.
 TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
+  const auto index = db::TextIndex::read(*db_);
+  ASSERT_TRUE(index) << index.error();
   struct Case {
     const char* name;
     db::SampleFilter filter;
   };
   const std::vector<Case> cases = {
-      {"word", {.text_query = db::fts_prefix_query("kick")}},
-      {"two words, unpublished too", {.text_query = db::fts_prefix_query("dark kick"), .include_unpublished = true}},
-      {"word and tag", {.text_query = db::fts_prefix_query("pad"), .tag_ids = {tags_[3]}}},
-      {"word and type", {.text_query = db::fts_prefix_query("k"), .sample_type = "one_shot"}},
-      {"word and key", {.text_query = db::fts_prefix_query("kick"), .key = "Am"}},
-      {"word, tag and tempo", {.text_query = db::fts_prefix_query("dark"), .tag_ids = {tags_[2]}, .bpm_min = 95}},
-      {"word and key, unpublished too",
-       {.text_query = db::fts_prefix_query("pad"), .key = "C", .include_unpublished = true}},
-      {"no match", {.text_query = db::fts_prefix_query("zzz")}},
+      {"word", {.words = db::text_words("kick")}},
+      {"two words, unpublished too", {.words = db::text_words("dark kick"), .include_unpublished = true}},
+      {"word and tag", {.words = db::text_words("pad"), .tag_ids = {tags_[3]}}},
+      {"word and type", {.words = db::text_words("k"), .sample_type = "one_shot"}},
+      {"word and key", {.words = db::text_words("kick"), .key = "Am"}},
+      {"word, tag and tempo", {.words = db::text_words("dark"), .tag_ids = {tags_[2]}, .bpm_min = 95}},
+      {"word and key, unpublished too", {.words = db::text_words("pad"), .key = "C", .include_unpublished = true}},
+      {"word, tempo range and type, unpublished too",
+       {.words = db::text_words("kick"),
+        .bpm_min = 90,
+        .bpm_max = 120,
+        .sample_type = "loop",
+        .include_unpublished = true}},
+      {"word in a pack", {.words = db::text_words("pad"), .pack_id = "approved"}},
+      {"word in an unpublished pack, unpublished too",
+       {.words = db::text_words("k"), .pack_id = "draft", .include_unpublished = true}},
+      {"word in no such pack", {.words = db::text_words("kick"), .pack_id = "none"}},
+      {"word and no such key", {.words = db::text_words("kick"), .key = "Bbm"}},
+      {"no match", {.words = db::text_words("zzz")}},
   };
   for (const auto& c : cases) {
     // The order as SQLite's own sort gives it, over the rows the filters keep.
     auto without_text = c.filter;
-    without_text.text_query.reset();
+    without_text.words.clear();
     const auto kept = expected(without_text);
     auto q = db_->query("SELECT rowid FROM sample_search WHERE sample_search MATCH :q ORDER BY rank, rowid DESC");
-    q.bind(":q", *c.filter.text_query);
+    q.bind(":q", *db::fts_prefix_query(c.filter.words));
     std::vector<std::int64_t> want;
     while (q.step()) {
       if (std::ranges::find(kept, q.integer(0)) != kept.end()) want.push_back(q.integer(0));
     }
-    for (const std::int64_t limit : {1, 3, 100}) {
-      std::int64_t total = -1;
-      EXPECT_EQ(paged(c.filter, limit, total), want) << c.name << ", pages of " << limit;
-      EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name;
-    }
-    const auto first = db::match_samples(*db_, c.filter, 2, 0, 5);
     const std::vector<std::int64_t> best(want.begin(), want.begin() + std::min<std::size_t>(5, want.size()));
-    EXPECT_EQ(first.best, best) << c.name;
+    for (const db::TextIndex* text_index : {static_cast<const db::TextIndex*>(nullptr), &*index}) {
+      const std::string ranker = text_index ? ", text index" : ", FTS5";
+      for (const std::int64_t limit : {1, 3, 100}) {
+        std::int64_t total = -1;
+        EXPECT_EQ(paged(c.filter, limit, total, text_index), want) << c.name << ranker << ", pages of " << limit;
+        EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name << ranker;
+      }
+      EXPECT_EQ(db::match_samples(*db_, c.filter, 2, 0, 5, text_index).best, best) << c.name << ranker;
+    }
   }
   ASSERT_GT(db::match_samples(*db_, cases[0].filter, 1, 0, 0).total, 10) << "the fixture should tie many ranks";
 }
@@ -218,7 +235,7 @@ TEST_F(SampleMatching, SampleRankScoresAsBm25) {
                                     {"k", nullptr},      {"loop", nullptr},      {"kick", "title"},
                                     {"nothing", nullptr}};
   for (const auto& [text, column] : asked) {
-    const auto query = *db::fts_prefix_query(text, column);
+    const auto query = *db::fts_prefix_query(db::text_words(text), column);
     const auto bm25 = scores("SELECT rowid, rank FROM sample_search WHERE sample_search MATCH :q", query);
     for (const auto& size : sizes) EXPECT_EQ(scores(size.sql, query), bm25) << text << ", " << size.name;
   }

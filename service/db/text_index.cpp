@@ -1,0 +1,211 @@
+#include "service/db/text_index.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "service/db/samples.h"
+#include "service/db/search_rank.h"
+#include "service/db/word_cutter.h"
+
+namespace vantix::service::db {
+namespace {
+
+// Every row of the full-text table, with its sample's columns (none for a row
+// without one, which only a search of every sample finds).
+constexpr char kRows[] =
+    "SELECT f.rowid, f.title, f.tags, s.bpm, s.key, s.sample_type, s.pack_seq, s.published FROM sample_search f "
+    "LEFT JOIN samples s ON s.seq = f.rowid ORDER BY f.rowid";
+constexpr char kPacks[] = "SELECT id, seq FROM packs";
+// Keys and types are numbered in 16 bits; a catalogue with more falls back to SQL.
+constexpr std::size_t kMostNames = 60000;
+
+// Looks up a token without making a string of it.
+struct TermHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view term) const { return std::hash<std::string_view>{}(term); }
+};
+
+// Ends the read transaction however the reading ends.
+struct ReadTransaction {
+  Database& db;
+  ~ReadTransaction() { (void)db.exec("COMMIT"); }
+};
+
+}  // namespace
+
+std::expected<TextIndex, std::string> TextIndex::read(Database& db) {
+  auto cutter = WordCutter::of(db.handle());
+  if (!cutter) return std::unexpected(cutter.error());
+  TextIndex index;
+  std::unordered_map<std::string, std::vector<Posting>, TermHash, std::equal_to<>> by_term;
+  {
+    if (auto ok = db.exec("BEGIN"); !ok) return std::unexpected(ok.error());
+    const ReadTransaction transaction{db};
+    index.version_ = catalogue_version(db);
+    auto q = db.query(kRows);
+    while (q.step()) {
+      const auto row = static_cast<std::uint32_t>(index.seqs_.size());
+      std::uint32_t size = 0;
+      const auto add = [&](std::string_view token) {
+        ++size;
+        auto found = by_term.find(token);
+        if (found == by_term.end()) found = by_term.emplace(std::string(token), std::vector<Posting>{}).first;
+        auto& postings = found->second;
+        if (!postings.empty() && postings.back().row == row) {
+          ++postings.back().count;
+        } else {
+          postings.push_back({row, 1});
+        }
+      };
+      for (const int column : {1, 2}) {
+        if (!cutter->cut(q.text(column), add)) return std::unexpected("cannot cut the words of sample " + q.text(0));
+      }
+      index.seqs_.push_back(q.integer(0));
+      index.sizes_.push_back(size);
+      index.total_tokens_ += size;
+      index.columns_.push_back({.bpm = q.optional_real(3),
+                                .pack_seq = q.is_null(6) ? 0 : q.integer(6),
+                                .key = index.number_of(q.optional_text(4)),
+                                .sample_type = index.number_of(q.optional_text(5)),
+                                .published = !q.is_null(7) && q.integer(7) == 1});
+    }
+    if (!q.error().empty()) return std::unexpected(q.error());
+    if (index.names_.size() > kMostNames) return std::unexpected("more keys and types than the index can number");
+    auto packs = db.query(kPacks);
+    while (packs.step()) index.pack_seqs_.emplace(packs.text(0), packs.integer(1));
+  }
+  index.terms_.reserve(by_term.size());
+  for (const auto& [term, postings] : by_term) index.terms_.push_back(term);
+  std::ranges::sort(index.terms_);
+  index.starts_.reserve(index.terms_.size() + 1);
+  for (const auto& term : index.terms_) {
+    index.starts_.push_back(index.postings_.size());
+    auto& postings = by_term.find(term)->second;
+    index.postings_.insert(index.postings_.end(), postings.begin(), postings.end());
+    postings = {};
+  }
+  index.starts_.push_back(index.postings_.size());
+  return index;
+}
+
+std::uint16_t TextIndex::number_of(const std::optional<std::string>& name) {
+  if (!name) return 0;
+  return names_.emplace(*name, static_cast<std::uint16_t>(names_.size() + 1)).first->second;
+}
+
+// As the SQL filters: a sample without a tempo or key fails any test of it.
+bool TextIndex::Wanted::keeps(const Columns& row) const {
+  return (!published_only || row.published) && (!bpm_min || (row.bpm && *row.bpm >= *bpm_min)) &&
+         (!bpm_max || (row.bpm && *row.bpm <= *bpm_max)) && (!key || row.key == *key) &&
+         (!sample_type || row.sample_type == *sample_type) && (!pack_seq || row.pack_seq == *pack_seq);
+}
+
+std::optional<TextIndex::Wanted> TextIndex::wanted(const SampleFilter& filter) const {
+  Wanted wanted{.bpm_min = filter.bpm_min, .bpm_max = filter.bpm_max, .published_only = !filter.include_unpublished};
+  const auto number = [this](const std::string& name) -> std::optional<std::uint16_t> {
+    const auto found = names_.find(name);
+    return found == names_.end() ? std::nullopt : std::optional(found->second);
+  };
+  if (filter.key && !(wanted.key = number(*filter.key))) return std::nullopt;
+  if (filter.sample_type && !(wanted.sample_type = number(*filter.sample_type))) return std::nullopt;
+  if (filter.pack_id) {
+    const auto found = pack_seqs_.find(*filter.pack_id);
+    if (found == pack_seqs_.end()) return std::nullopt;
+    wanted.pack_seq = found->second;
+  }
+  return wanted;
+}
+
+std::vector<TextIndex::Posting> TextIndex::rows_holding(const std::string& prefix) const {
+  const auto first = std::ranges::lower_bound(terms_, prefix);
+  auto last = first;
+  while (last != terms_.end() && last->starts_with(prefix)) ++last;
+  const auto from = static_cast<std::size_t>(first - terms_.begin());
+  const auto to = static_cast<std::size_t>(last - terms_.begin());
+  const auto begin = postings_.begin() + static_cast<std::ptrdiff_t>(starts_[from]);
+  const auto end = postings_.begin() + static_cast<std::ptrdiff_t>(starts_[to]);
+  if (to - from <= 1) return {begin, end};
+  // Many terms share the prefix: their counts are summed per row, in row
+  // order; by sorting when they are few, else over a count for every row.
+  if (static_cast<std::size_t>(end - begin) < seqs_.size() / 8) {
+    std::vector<Posting> all(begin, end);
+    std::ranges::sort(all, {}, &Posting::row);
+    std::vector<Posting> rows;
+    for (const auto& posting : all) {
+      if (!rows.empty() && rows.back().row == posting.row) {
+        rows.back().count += posting.count;
+      } else {
+        rows.push_back(posting);
+      }
+    }
+    return rows;
+  }
+  std::vector<std::uint32_t> counts(seqs_.size(), 0);
+  for (std::size_t p = starts_[from]; p < starts_[to]; ++p) counts[postings_[p].row] += postings_[p].count;
+  std::vector<Posting> rows;
+  for (std::uint32_t row = 0; row < counts.size(); ++row) {
+    if (counts[row]) rows.push_back({row, counts[row]});
+  }
+  return rows;
+}
+
+std::optional<std::vector<RankedSample>> TextIndex::rank(Database& db, const SampleFilter& filter) const {
+  auto cutter = WordCutter::of(db.handle());
+  if (!cutter) return std::nullopt;
+  std::vector<std::string> prefixes;
+  for (const auto& word : filter.words) {
+    std::vector<std::string> tokens;
+    if (!cutter->cut(word, [&](std::string_view token) { tokens.emplace_back(token); }) || tokens.size() != 1) {
+      return std::nullopt;
+    }
+    prefixes.push_back(std::move(tokens.front()));
+  }
+  std::vector<RankedSample> ranked;
+  const auto columns = wanted(filter);
+  if (prefixes.empty() || seqs_.empty() || !columns) return ranked;
+  const auto rows = static_cast<std::int64_t>(seqs_.size());
+  const double average_size = static_cast<double>(total_tokens_) / static_cast<double>(rows);
+  // The rows holding every word so far, and each word's count in each of them.
+  std::vector<std::uint32_t> matched;
+  std::vector<std::vector<std::uint32_t>> counts;
+  std::vector<double> idf;
+  for (const auto& prefix : prefixes) {
+    const auto holding = rows_holding(prefix);
+    idf.push_back(bm25_idf(rows, static_cast<std::int64_t>(holding.size())));
+    if (counts.empty()) {
+      counts.emplace_back();
+      for (const auto& posting : holding) {
+        matched.push_back(posting.row);
+        counts.back().push_back(posting.count);
+      }
+      continue;
+    }
+    std::vector<std::uint32_t> both;
+    std::vector<std::vector<std::uint32_t>> both_counts(counts.size() + 1);
+    std::size_t h = 0;
+    for (std::size_t m = 0; m < matched.size(); ++m) {
+      while (h < holding.size() && holding[h].row < matched[m]) ++h;
+      if (h == holding.size()) break;
+      if (holding[h].row != matched[m]) continue;
+      both.push_back(matched[m]);
+      for (std::size_t w = 0; w < counts.size(); ++w) both_counts[w].push_back(counts[w][m]);
+      both_counts.back().push_back(holding[h].count);
+    }
+    matched = std::move(both);
+    counts = std::move(both_counts);
+  }
+  ranked.reserve(matched.size());
+  for (std::size_t m = 0; m < matched.size(); ++m) {
+    if (!columns->keeps(columns_[matched[m]])) continue;
+    const double size = static_cast<double>(sizes_[matched[m]]);
+    double score = 0.0;
+    for (std::size_t w = 0; w < counts.size(); ++w) {
+      score += bm25_share(idf[w], static_cast<double>(counts[w][m]), size, average_size);
+    }
+    ranked.push_back({-1.0 * score, seqs_[matched[m]]});
+  }
+  return ranked;
+}
+
+}  // namespace vantix::service::db

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "service/db/database.h"
+#include "service/db/text_index.h"
+
+namespace vantix::service::search {
+
+// The text index of the catalogue as it now is. The first is read before the
+// keeper is made; once the catalogue changes, a fresh one is read on a thread
+// of the keeper's own, so that no search waits for it: until it is there,
+// searches rank with FTS5, which is always current.
+class TextIndexKeeper final {
+ public:
+  explicit TextIndexKeeper(db::Database& db);
+  TextIndexKeeper(const TextIndexKeeper&) = delete;
+  TextIndexKeeper& operator=(const TextIndexKeeper&) = delete;
+  ~TextIndexKeeper();
+
+  // The index of catalogue `version`, or null while there is none (one is
+  // then on its way when `version` is newer than any asked for before).
+  std::shared_ptr<const db::TextIndex> at(std::int64_t version);
+
+ private:
+  void read_when_asked();
+
+  db::Database& db_;
+  std::mutex mutex_;
+  std::condition_variable asked_;
+  std::shared_ptr<const db::TextIndex> index_;
+  std::int64_t wanted_ = -1;  // the newest version asked for
+  std::int64_t read_ = -1;    // the newest version read, or tried
+  bool stopping_ = false;
+  std::thread reader_;  // last: started once everything it uses is made
+};
+
+}  // namespace vantix::service::search
