@@ -29,8 +29,9 @@ App::App(Options options, std::unique_ptr<db::Database> db, security::Signer sig
       sign_in_limiter_(options_.sign_in_attempts_per_address, options_.sign_in_attempts_per_account,
                        options_.sign_in_window_seconds),
       listings_(kKeptListings),
-      text_index_(*db_),
-      ctx_{*db_, signer_, options_, std::move(storage_dir), sign_in_limiter_, listings_, text_index_, std::move(clock)},
+      catalogue_index_(*db_),
+      ctx_{*db_,      signer_,          options_,        std::move(storage_dir), sign_in_limiter_,
+           listings_, catalogue_index_, std::move(clock)},
       server_(routes::body_limit) {}
 
 std::expected<std::unique_ptr<App>, std::string> App::create(const Options& options, Clock clock) {

@@ -12,7 +12,7 @@
 #include "service/http/context.h"
 #include "service/options.h"
 #include "service/processing/worker.h"
-#include "service/search/text_index_keeper.h"
+#include "service/search/catalogue_index_keeper.h"
 #include "service/security/signer.h"
 #include "service/telegram/daily_stats_scheduler.h"
 
@@ -41,7 +41,7 @@ class App final {
   security::Signer signer_;
   security::SignInLimiter sign_in_limiter_;
   search::ListingCache listings_;
-  search::TextIndexKeeper text_index_;
+  search::CatalogueIndexKeeper catalogue_index_;
   http::Context ctx_;
   http::BoundedServer server_;
   int port_ = 0;

@@ -263,9 +263,10 @@ std::vector<std::int64_t> best_text_matches(std::vector<RankedSample> ranked, st
 
 RankedSample read_ranked(const Query& r) { return {r.real(1), r.integer(0)}; }
 
-std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter, const TextIndex* text_index,
-                                              std::int64_t window, std::int64_t& total) {
-  if (auto ranked = text_index ? text_index->rank(db, filter) : std::nullopt) {
+std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& filter,
+                                              const CatalogueIndex* catalogue_index, std::int64_t window,
+                                              std::int64_t& total) {
+  if (auto ranked = catalogue_index ? catalogue_index->rank(db, filter) : std::nullopt) {
     if (!filter.tag_ids.empty()) {
       const auto tagged = tagged_samples(db, filter.tag_ids);
       std::erase_if(*ranked, [&](const RankedSample& r) { return !tagged.holds(r.seq); });
@@ -310,13 +311,17 @@ std::int64_t count_matches(Database& db, const SampleFilter& filter) {
 }  // namespace
 
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
-                            std::int64_t best_count, const TextIndex* text_index) {
+                            std::int64_t best_count, const CatalogueIndex* catalogue_index) {
   const int visible = filter.include_unpublished ? 0 : 1;
   const std::int64_t window = std::max(offset + limit, best_count);
   SampleMatches matches;
   std::vector<std::int64_t> seqs;
   if (!filter.words.empty()) {
-    seqs = ranked_text_matches(db, filter, text_index, window, matches.total);
+    seqs = ranked_text_matches(db, filter, catalogue_index, window, matches.total);
+  } else if (catalogue_index && filters_columns(filter)) {
+    // Columns read in memory: SQL would read the row of every sample it counts.
+    const auto tagged = filter.tag_ids.empty() ? std::nullopt : std::optional(tagged_samples(db, filter.tag_ids).all());
+    seqs = catalogue_index->newest(filter, tagged ? &*tagged : nullptr, window, matches.total);
   } else if (const auto kept = filter.tag_ids.empty() ? std::nullopt : kept_samples(db, filter)) {
     seqs = newest_kept(*kept, window, matches.total);
   } else {

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "service/db/catalogue_index.h"
 #include "service/db/database.h"
 #include "service/db/tags.h"
-#include "service/db/text_index.h"
 
 namespace vantix::service::db {
 
@@ -59,10 +59,10 @@ struct SampleMatches {
   std::vector<std::int64_t> page;
   std::vector<std::int64_t> best;
 };
-// Words are ranked on `text_index` when there is one at the catalogue's
-// version, else by FTS5 itself.
+// Read off `catalogue_index`, when there is one at the catalogue's version,
+// where it spares SQL reading every match: words, and filters on columns.
 SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64_t limit, std::int64_t offset,
-                            std::int64_t best_count, const TextIndex* text_index = nullptr);
+                            std::int64_t best_count, const CatalogueIndex* catalogue_index = nullptr);
 
 // Grows with every write that can change a listing of the catalogue.
 std::int64_t catalogue_version(Database& db);

@@ -5,8 +5,8 @@
 #include "service/clock.h"
 #include "service/db/database.h"
 #include "service/options.h"
+#include "service/search/catalogue_index_keeper.h"
 #include "service/search/listing_cache.h"
-#include "service/search/text_index_keeper.h"
 #include "service/security/sign_in_limiter.h"
 #include "service/security/signer.h"
 
@@ -20,7 +20,7 @@ struct Context {
   std::string storage_dir;
   security::SignInLimiter& sign_in_limiter;
   search::ListingCache& listings;
-  search::TextIndexKeeper& text_index;
+  search::CatalogueIndexKeeper& catalogue_index;
   Clock clock = system_now;
 
   std::int64_t now() const { return clock(); }

@@ -44,8 +44,8 @@ std::shared_ptr<const search::Listing> listing_of(http::Context& ctx, const db::
   const auto version = db::catalogue_version(ctx.db);
   const auto key = listing_key(filter);
   if (auto kept = ctx.listings.find(key, version, window)) return kept;
-  const auto text_index = ctx.text_index.at(version);
-  const auto matches = db::match_samples(ctx.db, filter, window, 0, kSuggestionSampleSize, text_index.get());
+  const auto catalogue_index = ctx.catalogue_index.at(version);
+  const auto matches = db::match_samples(ctx.db, filter, window, 0, kSuggestionSampleSize, catalogue_index.get());
   auto listing = std::make_shared<search::Listing>(
       search::Listing{.total = matches.total,
                       .seqs = matches.page,

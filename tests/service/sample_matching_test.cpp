@@ -81,10 +81,10 @@ class SampleMatching : public ScratchDatabase {
 
   // Every page of `limit`, joined, with the total each page reported.
   std::vector<std::int64_t> paged(const db::SampleFilter& filter, std::int64_t limit, std::int64_t& total,
-                                  const db::TextIndex* text_index = nullptr) {
+                                  const db::CatalogueIndex* catalogue_index = nullptr) {
     std::vector<std::int64_t> seqs;
     for (std::int64_t offset = 0;; offset += limit) {
-      const auto matches = db::match_samples(*db_, filter, limit, offset, 0, text_index);
+      const auto matches = db::match_samples(*db_, filter, limit, offset, 0, catalogue_index);
       if (offset == 0) total = matches.total;
       EXPECT_EQ(matches.total, total) << "offset " << offset;
       if (matches.page.empty()) break;
@@ -122,23 +122,32 @@ TEST_F(SampleMatching, ListingsCountAndPageEveryFilter) {
       {"key, unpublished too", {.key = "F#m", .include_unpublished = true}},
       {"tempo and key, unpublished too", {.bpm_min = 100, .key = "C", .include_unpublished = true}},
       {"unknown tag", {.tag_ids = {999}}},
+      {"pack", {.pack_id = "approved"}},
+      {"unpublished pack, unpublished too, and type",
+       {.sample_type = "loop", .pack_id = "draft", .include_unpublished = true}},
+      {"tag and no such pack", {.tag_ids = {tags_[0]}, .pack_id = "none"}},
+      {"no such type", {.sample_type = "drone"}},
   };
+  const auto index = db::CatalogueIndex::read(*db_);
+  ASSERT_TRUE(index) << index.error();
   for (const auto& c : cases) {
-    for (const std::int64_t limit : {1, 4, 100}) {
-      std::int64_t total = -1;
-      const auto seqs = paged(c.filter, limit, total);
-      const auto want = expected(c.filter);
-      EXPECT_EQ(seqs, want) << c.name << ", pages of " << limit;
-      EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name << ", pages of " << limit;
+    const auto want = expected(c.filter);
+    for (const db::CatalogueIndex* catalogue_index : {static_cast<const db::CatalogueIndex*>(nullptr), &*index}) {
+      const std::string reader = catalogue_index ? ", in memory" : ", SQL";
+      for (const std::int64_t limit : {1, 4, 100}) {
+        std::int64_t total = -1;
+        EXPECT_EQ(paged(c.filter, limit, total, catalogue_index), want) << c.name << reader << ", pages of " << limit;
+        EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name << reader << ", pages of " << limit;
+      }
     }
   }
 }
 
 // Text matches come best rank first and, among equal ranks, newest first,
 // however the pages cut them, and the best few agree with the first page;
-// ranked by FTS5 and by the text index alike.
+// ranked by FTS5 and by the catalogue index alike.
 TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
-  const auto index = db::TextIndex::read(*db_);
+  const auto index = db::CatalogueIndex::read(*db_);
   ASSERT_TRUE(index) << index.error();
   struct Case {
     const char* name;
@@ -177,14 +186,14 @@ TEST_F(SampleMatching, TextMatchesKeepTheirRankedOrderAcrossPages) {
       if (std::ranges::find(kept, q.integer(0)) != kept.end()) want.push_back(q.integer(0));
     }
     const std::vector<std::int64_t> best(want.begin(), want.begin() + std::min<std::size_t>(5, want.size()));
-    for (const db::TextIndex* text_index : {static_cast<const db::TextIndex*>(nullptr), &*index}) {
-      const std::string ranker = text_index ? ", text index" : ", FTS5";
+    for (const db::CatalogueIndex* catalogue_index : {static_cast<const db::CatalogueIndex*>(nullptr), &*index}) {
+      const std::string ranker = catalogue_index ? ", catalogue index" : ", FTS5";
       for (const std::int64_t limit : {1, 3, 100}) {
         std::int64_t total = -1;
-        EXPECT_EQ(paged(c.filter, limit, total, text_index), want) << c.name << ranker << ", pages of " << limit;
+        EXPECT_EQ(paged(c.filter, limit, total, catalogue_index), want) << c.name << ranker << ", pages of " << limit;
         EXPECT_EQ(total, static_cast<std::int64_t>(want.size())) << c.name << ranker;
       }
-      EXPECT_EQ(db::match_samples(*db_, c.filter, 2, 0, 5, text_index).best, best) << c.name << ranker;
+      EXPECT_EQ(db::match_samples(*db_, c.filter, 2, 0, 5, catalogue_index).best, best) << c.name << ranker;
     }
   }
   ASSERT_GT(db::match_samples(*db_, cases[0].filter, 1, 0, 0).total, 10) << "the fixture should tie many ranks";

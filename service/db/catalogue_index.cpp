@@ -1,4 +1,4 @@
-#include "service/db/text_index.h"
+#include "service/db/catalogue_index.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,10 +34,10 @@ struct ReadTransaction {
 
 }  // namespace
 
-std::expected<TextIndex, std::string> TextIndex::read(Database& db) {
+std::expected<CatalogueIndex, std::string> CatalogueIndex::read(Database& db) {
   auto cutter = WordCutter::of(db.handle());
   if (!cutter) return std::unexpected(cutter.error());
-  TextIndex index;
+  CatalogueIndex index;
   std::unordered_map<std::string, std::vector<Posting>, TermHash, std::equal_to<>> by_term;
   {
     if (auto ok = db.exec("BEGIN"); !ok) return std::unexpected(ok.error());
@@ -89,19 +89,19 @@ std::expected<TextIndex, std::string> TextIndex::read(Database& db) {
   return index;
 }
 
-std::uint16_t TextIndex::number_of(const std::optional<std::string>& name) {
+std::uint16_t CatalogueIndex::number_of(const std::optional<std::string>& name) {
   if (!name) return 0;
   return names_.emplace(*name, static_cast<std::uint16_t>(names_.size() + 1)).first->second;
 }
 
 // As the SQL filters: a sample without a tempo or key fails any test of it.
-bool TextIndex::Wanted::keeps(const Columns& row) const {
+bool CatalogueIndex::Wanted::keeps(const Columns& row) const {
   return (!published_only || row.published) && (!bpm_min || (row.bpm && *row.bpm >= *bpm_min)) &&
          (!bpm_max || (row.bpm && *row.bpm <= *bpm_max)) && (!key || row.key == *key) &&
          (!sample_type || row.sample_type == *sample_type) && (!pack_seq || row.pack_seq == *pack_seq);
 }
 
-std::optional<TextIndex::Wanted> TextIndex::wanted(const SampleFilter& filter) const {
+std::optional<CatalogueIndex::Wanted> CatalogueIndex::wanted(const SampleFilter& filter) const {
   Wanted wanted{.bpm_min = filter.bpm_min, .bpm_max = filter.bpm_max, .published_only = !filter.include_unpublished};
   const auto number = [this](const std::string& name) -> std::optional<std::uint16_t> {
     const auto found = names_.find(name);
@@ -117,7 +117,28 @@ std::optional<TextIndex::Wanted> TextIndex::wanted(const SampleFilter& filter) c
   return wanted;
 }
 
-std::vector<TextIndex::Posting> TextIndex::rows_holding(const std::string& prefix) const {
+std::vector<std::int64_t> CatalogueIndex::newest(const SampleFilter& filter, const std::vector<std::int64_t>* among,
+                                                 std::int64_t window, std::int64_t& total) const {
+  std::vector<std::int64_t> seqs;
+  total = 0;
+  const auto columns = wanted(filter);
+  if (!columns) return seqs;
+  const auto take = [&](std::size_t row) {
+    if (!columns->keeps(columns_[row])) return;
+    if (total++ < window) seqs.push_back(seqs_[row]);
+  };
+  if (!among) {
+    for (std::size_t row = seqs_.size(); row-- > 0;) take(row);
+    return seqs;
+  }
+  for (auto seq = among->rbegin(); seq != among->rend(); ++seq) {
+    const auto found = std::ranges::lower_bound(seqs_, *seq);
+    if (found != seqs_.end() && *found == *seq) take(static_cast<std::size_t>(found - seqs_.begin()));
+  }
+  return seqs;
+}
+
+std::vector<CatalogueIndex::Posting> CatalogueIndex::rows_holding(const std::string& prefix) const {
   const auto first = std::ranges::lower_bound(terms_, prefix);
   auto last = first;
   while (last != terms_.end() && last->starts_with(prefix)) ++last;
@@ -150,7 +171,7 @@ std::vector<TextIndex::Posting> TextIndex::rows_holding(const std::string& prefi
   return rows;
 }
 
-std::optional<std::vector<RankedSample>> TextIndex::rank(Database& db, const SampleFilter& filter) const {
+std::optional<std::vector<RankedSample>> CatalogueIndex::rank(Database& db, const SampleFilter& filter) const {
   auto cutter = WordCutter::of(db.handle());
   if (!cutter) return std::nullopt;
   std::vector<std::string> prefixes;

@@ -5,17 +5,17 @@
 #include <thread>
 
 #include "scratch_database.h"
+#include "service/db/catalogue_index.h"
 #include "service/db/samples.h"
 #include "service/db/tags.h"
-#include "service/db/text_index.h"
-#include "service/search/text_index_keeper.h"
+#include "service/search/catalogue_index_keeper.h"
 
 namespace vantix::service::testing {
 namespace {
 
-// The in-memory text index against FTS5 itself, on titles and tags of many
+// The in-memory catalogue index against FTS5 itself, on titles and tags of many
 // scripts, accents, cases, lengths and repeated words.
-class TextIndexTest : public ScratchDatabase {
+class CatalogueIndexTest : public ScratchDatabase {
  protected:
   void SetUp() override {
     ScratchDatabase::SetUp();
@@ -71,8 +71,8 @@ class TextIndexTest : public ScratchDatabase {
   }
 };
 
-TEST_F(TextIndexTest, RanksEveryMatchAsFts5Does) {
-  const auto index = db::TextIndex::read(*db_);
+TEST_F(CatalogueIndexTest, RanksEveryMatchAsFts5Does) {
+  const auto index = db::CatalogueIndex::read(*db_);
   ASSERT_TRUE(index) << index.error();
   const std::vector<std::vector<std::string>> asked = {
       {"kick"}, {"k"},      {"dark", "kick"}, {"kick", "kick"}, {"cafe"},
@@ -88,8 +88,8 @@ TEST_F(TextIndexTest, RanksEveryMatchAsFts5Does) {
 }
 
 // A word FTS5 cuts in two is a phrase, matched by position: the index leaves it to FTS5.
-TEST_F(TextIndexTest, LeavesWordsOfManyTokensToFts5) {
-  const auto index = db::TextIndex::read(*db_);
+TEST_F(CatalogueIndexTest, LeavesWordsOfManyTokensToFts5) {
+  const auto index = db::CatalogueIndex::read(*db_);
   ASSERT_TRUE(index) << index.error();
   for (const std::vector<std::string>& words :
        std::vector<std::vector<std::string>>{{"rock’n’roll"}, {"kick", "n’roll"}, {"’"}}) {
@@ -102,8 +102,8 @@ TEST_F(TextIndexTest, LeavesWordsOfManyTokensToFts5) {
   EXPECT_EQ(db::match_samples(*db_, rock, 10, 0, 0, &*index).total, 1);
 }
 
-TEST_F(TextIndexTest, KeeperHandsOutOnlyTheCurrentCatalogue) {
-  search::TextIndexKeeper keeper(*db_);
+TEST_F(CatalogueIndexTest, KeeperHandsOutOnlyTheCurrentCatalogue) {
+  search::CatalogueIndexKeeper keeper(*db_);
   const auto before = db::catalogue_version(*db_);
   const auto first = keeper.at(before);
   ASSERT_TRUE(first);
@@ -122,7 +122,7 @@ TEST_F(TextIndexTest, KeeperHandsOutOnlyTheCurrentCatalogue) {
   EXPECT_FALSE(keeper.at(after)) << "an index of the older catalogue is not handed out";
 
   // The newer one is read on the keeper's thread.
-  std::shared_ptr<const db::TextIndex> fresh;
+  std::shared_ptr<const db::CatalogueIndex> fresh;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!(fresh = keeper.at(after)) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

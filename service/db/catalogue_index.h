@@ -19,16 +19,17 @@ struct RankedSample {
   std::int64_t seq;
 };
 
-// The words of the full-text table of samples, held in memory at one catalogue
-// version with the columns a search filters on: a broad search (a word's first
-// letters match a quarter of the catalogue) ranks and filters every match from
-// flat lists, where FTS5 walks each match's position lists, calls a function
-// per row and looks the sample up. Its answers are the SQL's to the last bit:
-// the same tokens, counts and bm25 arithmetic, the same filters.
-class TextIndex final {
+// What a search of the catalogue reads, held in memory at one catalogue
+// version: the words of the full-text table of samples and the columns a
+// search filters on. A broad search (a word's first letters match a quarter of
+// the catalogue, or a filter on tempo half of it) ranks and filters every match
+// from flat lists, where SQL walks each match's position lists, calls a
+// function per row and reads the sample's row. Its answers are the SQL's to
+// the last bit: the same tokens, counts and bm25 arithmetic, the same filters.
+class CatalogueIndex final {
  public:
   // The table and the catalogue version it is at, read in one transaction.
-  static std::expected<TextIndex, std::string> read(Database& db);
+  static std::expected<CatalogueIndex, std::string> read(Database& db);
 
   std::int64_t version() const { return version_; }
 
@@ -38,6 +39,12 @@ class TextIndex final {
   // one token: FTS5 matches such a word as a phrase, by position, which this
   // does not hold.
   std::optional<std::vector<RankedSample>> rank(Database& db, const SampleFilter& filter) const;
+
+  // The samples the filter's columns and publication keep among `among`
+  // (ascending; every sample when null), newest first: the first `window`,
+  // and in `total` how many there are.
+  std::vector<std::int64_t> newest(const SampleFilter& filter, const std::vector<std::int64_t>* among,
+                                   std::int64_t window, std::int64_t& total) const;
 
  private:
   struct Posting {

@@ -1,4 +1,4 @@
-#include "service/search/text_index_keeper.h"
+#include "service/search/catalogue_index_keeper.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,28 +8,28 @@ namespace vantix::service::search {
 
 namespace {
 
-std::expected<db::TextIndex, std::string> read_index(db::Database& db) {
+std::expected<db::CatalogueIndex, std::string> read_index(db::Database& db) {
   try {
-    auto index = db::TextIndex::read(db);
-    if (!index) std::fprintf(stderr, "vantix-service: cannot read the text index: %s\n", index.error().c_str());
+    auto index = db::CatalogueIndex::read(db);
+    if (!index) std::fprintf(stderr, "vantix-service: cannot read the catalogue index: %s\n", index.error().c_str());
     return index;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vantix-service: cannot read the text index: %s\n", e.what());
+    std::fprintf(stderr, "vantix-service: cannot read the catalogue index: %s\n", e.what());
     return std::unexpected(e.what());
   }
 }
 
 }  // namespace
 
-TextIndexKeeper::TextIndexKeeper(db::Database& db) : db_(db) {
+CatalogueIndexKeeper::CatalogueIndexKeeper(db::Database& db) : db_(db) {
   if (auto index = read_index(db_)) {
     read_ = wanted_ = index->version();
-    index_ = std::make_shared<const db::TextIndex>(std::move(*index));
+    index_ = std::make_shared<const db::CatalogueIndex>(std::move(*index));
   }
   reader_ = std::thread([this] { read_when_asked(); });
 }
 
-TextIndexKeeper::~TextIndexKeeper() {
+CatalogueIndexKeeper::~CatalogueIndexKeeper() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -38,7 +38,7 @@ TextIndexKeeper::~TextIndexKeeper() {
   reader_.join();
 }
 
-std::shared_ptr<const db::TextIndex> TextIndexKeeper::at(std::int64_t version) {
+std::shared_ptr<const db::CatalogueIndex> CatalogueIndexKeeper::at(std::int64_t version) {
   std::lock_guard lock(mutex_);
   if (index_ && index_->version() == version) return index_;
   if (version > wanted_) {
@@ -48,7 +48,7 @@ std::shared_ptr<const db::TextIndex> TextIndexKeeper::at(std::int64_t version) {
   return nullptr;
 }
 
-void TextIndexKeeper::read_when_asked() {
+void CatalogueIndexKeeper::read_when_asked() {
   std::unique_lock lock(mutex_);
   for (;;) {
     asked_.wait(lock, [this] { return stopping_ || wanted_ > read_; });
@@ -64,7 +64,7 @@ void TextIndexKeeper::read_when_asked() {
     }
     read_ = std::max(wanted, index->version());
     if (!index_ || index->version() > index_->version()) {
-      index_ = std::make_shared<const db::TextIndex>(std::move(*index));
+      index_ = std::make_shared<const db::CatalogueIndex>(std::move(*index));
     }
   }
 }
