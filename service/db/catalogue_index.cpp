@@ -38,32 +38,48 @@ std::expected<CatalogueIndex, std::string> CatalogueIndex::read(Database& db) {
   auto cutter = WordCutter::of(db.handle());
   if (!cutter) return std::unexpected(cutter.error());
   CatalogueIndex index;
-  std::unordered_map<std::string, std::vector<Posting>, TermHash, std::equal_to<>> by_term;
+  // Each distinct token is numbered when first met, and every row adds one
+  // entry per token it holds: flat lists, which sort into postings at the end
+  // without a list of its own per token while reading.
+  std::unordered_map<std::string, std::uint32_t, TermHash, std::equal_to<>> numbers;
+  std::vector<const std::string*> by_number;
+  struct Met {
+    std::uint32_t term;
+    std::uint32_t row;
+    std::uint32_t count;
+  };
+  std::vector<Met> met;
+  std::vector<std::uint32_t> in_row;
   {
     if (auto ok = db.exec("BEGIN"); !ok) return std::unexpected(ok.error());
     const ReadTransaction transaction{db};
     index.version_ = catalogue_version(db);
     auto q = db.query(kRows);
+    const auto add = [&](std::string_view token) {
+      auto found = numbers.find(token);
+      if (found == numbers.end()) {
+        found = numbers.emplace(std::string(token), static_cast<std::uint32_t>(by_number.size())).first;
+        by_number.push_back(&found->first);
+      }
+      in_row.push_back(found->second);
+    };
     while (q.step()) {
       const auto row = static_cast<std::uint32_t>(index.seqs_.size());
-      std::uint32_t size = 0;
-      const auto add = [&](std::string_view token) {
-        ++size;
-        auto found = by_term.find(token);
-        if (found == by_term.end()) found = by_term.emplace(std::string(token), std::vector<Posting>{}).first;
-        auto& postings = found->second;
-        if (!postings.empty() && postings.back().row == row) {
-          ++postings.back().count;
-        } else {
-          postings.push_back({row, 1});
-        }
-      };
+      in_row.clear();
       for (const int column : {1, 2}) {
         if (!cutter->cut(q.text(column), add)) return std::unexpected("cannot cut the words of sample " + q.text(0));
       }
+      std::ranges::sort(in_row);
+      for (std::size_t i = 0; i < in_row.size(); ++i) {
+        if (i > 0 && in_row[i] == in_row[i - 1]) {
+          ++met.back().count;
+        } else {
+          met.push_back({in_row[i], row, 1});
+        }
+      }
       index.seqs_.push_back(q.integer(0));
-      index.sizes_.push_back(size);
-      index.total_tokens_ += size;
+      index.sizes_.push_back(static_cast<std::uint32_t>(in_row.size()));
+      index.total_tokens_ += static_cast<std::int64_t>(in_row.size());
       index.columns_.push_back({.bpm = q.optional_real(3),
                                 .pack_seq = q.is_null(6) ? 0 : q.integer(6),
                                 .key = index.number_of(q.optional_text(4)),
@@ -75,17 +91,23 @@ std::expected<CatalogueIndex, std::string> CatalogueIndex::read(Database& db) {
     auto packs = db.query(kPacks);
     while (packs.step()) index.pack_seqs_.emplace(packs.text(0), packs.integer(1));
   }
-  index.terms_.reserve(by_term.size());
-  for (const auto& [term, postings] : by_term) index.terms_.push_back(term);
-  std::ranges::sort(index.terms_);
-  index.starts_.reserve(index.terms_.size() + 1);
-  for (const auto& term : index.terms_) {
-    index.starts_.push_back(index.postings_.size());
-    auto& postings = by_term.find(term)->second;
-    index.postings_.insert(index.postings_.end(), postings.begin(), postings.end());
-    postings = {};
+  // Terms in byte order, each term's postings in row order (as met).
+  std::vector<std::pair<std::string_view, std::uint32_t>> sorted;
+  sorted.reserve(by_number.size());
+  for (std::uint32_t n = 0; n < by_number.size(); ++n) sorted.emplace_back(*by_number[n], n);
+  std::ranges::sort(sorted);
+  std::vector<std::uint32_t> place(sorted.size());
+  index.terms_.reserve(sorted.size());
+  for (std::uint32_t at = 0; at < sorted.size(); ++at) {
+    place[sorted[at].second] = at;
+    index.terms_.emplace_back(sorted[at].first);
   }
-  index.starts_.push_back(index.postings_.size());
+  index.starts_.assign(sorted.size() + 1, 0);
+  for (const auto& m : met) ++index.starts_[place[m.term] + 1];
+  for (std::size_t t = 1; t < index.starts_.size(); ++t) index.starts_[t] += index.starts_[t - 1];
+  index.postings_.resize(met.size());
+  std::vector<std::size_t> next(index.starts_.begin(), index.starts_.end() - 1);
+  for (const auto& m : met) index.postings_[next[place[m.term]]++] = {m.row, m.count};
   return index;
 }
 

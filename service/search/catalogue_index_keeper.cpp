@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <exception>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vantix::service::search {
 
 namespace {
@@ -11,6 +15,10 @@ namespace {
 std::expected<db::CatalogueIndex, std::string> read_index(db::Database& db) {
   try {
     auto index = db::CatalogueIndex::read(db);
+#ifdef __GLIBC__
+    // Reading frees as much as it keeps; give it back rather than hold it for the next read.
+    malloc_trim(0);
+#endif
     if (!index) std::fprintf(stderr, "vantix-service: cannot read the catalogue index: %s\n", index.error().c_str());
     return index;
   } catch (const std::exception& e) {
