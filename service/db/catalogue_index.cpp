@@ -17,6 +17,7 @@ constexpr char kRows[] =
     "SELECT f.rowid, f.title, f.tags, s.bpm, s.key, s.sample_type, s.pack_seq, s.published FROM sample_search f "
     "LEFT JOIN samples s ON s.seq = f.rowid ORDER BY f.rowid";
 constexpr char kPacks[] = "SELECT id, seq FROM packs";
+constexpr char kTags[] = "SELECT tag_id, sample_seq FROM sample_tags ORDER BY tag_id, sample_seq";
 // Keys and types are numbered in 16 bits; a catalogue with more falls back to SQL.
 constexpr std::size_t kMostNames = 60000;
 
@@ -90,6 +91,12 @@ std::expected<CatalogueIndex, std::string> CatalogueIndex::read(Database& db) {
     if (index.names_.size() > kMostNames) return std::unexpected("more keys and types than the index can number");
     auto packs = db.query(kPacks);
     while (packs.step()) index.pack_seqs_.emplace(packs.text(0), packs.integer(1));
+    auto tags = db.query(kTags);
+    while (tags.step()) {
+      const auto row = std::ranges::lower_bound(index.seqs_, tags.integer(1));
+      if (row == index.seqs_.end() || *row != tags.integer(1)) continue;
+      index.tag_rows_[tags.integer(0)].push_back(static_cast<std::uint32_t>(row - index.seqs_.begin()));
+    }
   }
   // Terms in byte order, each term's postings in row order (as met).
   std::vector<std::pair<std::string_view, std::uint32_t>> sorted;
@@ -139,23 +146,45 @@ std::optional<CatalogueIndex::Wanted> CatalogueIndex::wanted(const SampleFilter&
   return wanted;
 }
 
-std::vector<std::int64_t> CatalogueIndex::newest(const SampleFilter& filter, const std::vector<std::int64_t>* among,
-                                                 std::int64_t window, std::int64_t& total) const {
+std::optional<std::vector<const std::vector<std::uint32_t>*>> CatalogueIndex::tagged(const SampleFilter& filter) const {
+  std::vector<const std::vector<std::uint32_t>*> lists;
+  for (const auto tag_id : filter.tag_ids) {
+    const auto found = tag_rows_.find(tag_id);
+    if (found == tag_rows_.end()) return std::nullopt;
+    lists.push_back(&found->second);
+  }
+  // The shortest first: it is walked, the others only searched.
+  std::ranges::sort(lists, {}, [](const auto* list) { return list->size(); });
+  return lists;
+}
+
+namespace {
+
+bool in_all(const std::vector<const std::vector<std::uint32_t>*>& lists, std::uint32_t row) {
+  return std::ranges::all_of(lists, [row](const auto* list) { return std::ranges::binary_search(*list, row); });
+}
+
+}  // namespace
+
+std::vector<std::int64_t> CatalogueIndex::newest(const SampleFilter& filter, std::int64_t window,
+                                                 std::int64_t& total) const {
   std::vector<std::int64_t> seqs;
   total = 0;
   const auto columns = wanted(filter);
-  if (!columns) return seqs;
-  const auto take = [&](std::size_t row) {
+  const auto lists = tagged(filter);
+  if (!columns || !lists) return seqs;
+  const auto take = [&](std::uint32_t row) {
     if (!columns->keeps(columns_[row])) return;
     if (total++ < window) seqs.push_back(seqs_[row]);
   };
-  if (!among) {
-    for (std::size_t row = seqs_.size(); row-- > 0;) take(row);
+  if (lists->empty()) {
+    for (auto row = static_cast<std::uint32_t>(seqs_.size()); row-- > 0;) take(row);
     return seqs;
   }
-  for (auto seq = among->rbegin(); seq != among->rend(); ++seq) {
-    const auto found = std::ranges::lower_bound(seqs_, *seq);
-    if (found != seqs_.end() && *found == *seq) take(static_cast<std::size_t>(found - seqs_.begin()));
+  const auto& shortest = *lists->front();
+  const std::vector<const std::vector<std::uint32_t>*> others(lists->begin() + 1, lists->end());
+  for (auto row = shortest.rbegin(); row != shortest.rend(); ++row) {
+    if (in_all(others, *row)) take(*row);
   }
   return seqs;
 }
@@ -206,7 +235,8 @@ std::optional<std::vector<RankedSample>> CatalogueIndex::rank(Database& db, cons
   }
   std::vector<RankedSample> ranked;
   const auto columns = wanted(filter);
-  if (prefixes.empty() || seqs_.empty() || !columns) return ranked;
+  const auto lists = tagged(filter);
+  if (prefixes.empty() || seqs_.empty() || !columns || !lists) return ranked;
   const auto rows = static_cast<std::int64_t>(seqs_.size());
   const double average_size = static_cast<double>(total_tokens_) / static_cast<double>(rows);
   // The rows holding every word so far, and each word's count in each of them.
@@ -240,7 +270,7 @@ std::optional<std::vector<RankedSample>> CatalogueIndex::rank(Database& db, cons
   }
   ranked.reserve(matched.size());
   for (std::size_t m = 0; m < matched.size(); ++m) {
-    if (!columns->keeps(columns_[matched[m]])) continue;
+    if (!columns->keeps(columns_[matched[m]]) || !in_all(*lists, matched[m])) continue;
     const double size = static_cast<double>(sizes_[matched[m]]);
     double score = 0.0;
     for (std::size_t w = 0; w < counts.size(); ++w) {

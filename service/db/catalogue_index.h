@@ -34,17 +34,14 @@ class CatalogueIndex final {
   std::int64_t version() const { return version_; }
 
   // Every sample whose title or tags hold a token starting with each word's
-  // token and that the filter's columns and publication keep, with its rank,
-  // in no order; the filter's tags are the caller's. Null when a word is not
-  // one token: FTS5 matches such a word as a phrase, by position, which this
-  // does not hold.
+  // token and that the filter's tags, columns and publication keep, with its
+  // rank, in no order. Null when a word is not one token: FTS5 matches such a
+  // word as a phrase, by position, which this does not hold.
   std::optional<std::vector<RankedSample>> rank(Database& db, const SampleFilter& filter) const;
 
-  // The samples the filter's columns and publication keep among `among`
-  // (ascending; every sample when null), newest first: the first `window`,
-  // and in `total` how many there are.
-  std::vector<std::int64_t> newest(const SampleFilter& filter, const std::vector<std::int64_t>* among,
-                                   std::int64_t window, std::int64_t& total) const;
+  // The samples the filter's tags, columns and publication keep, newest
+  // first: the first `window`, and in `total` how many there are.
+  std::vector<std::int64_t> newest(const SampleFilter& filter, std::int64_t window, std::int64_t& total) const;
 
  private:
   struct Posting {
@@ -73,15 +70,19 @@ class CatalogueIndex final {
     bool keeps(const Columns& row) const;
   };
   std::optional<Wanted> wanted(const SampleFilter& filter) const;
+  // The rows carrying each of the filter's tags, one list per tag; null when
+  // no row can carry them all.
+  std::optional<std::vector<const std::vector<std::uint32_t>*>> tagged(const SampleFilter& filter) const;
   // The number standing for a key or type; made when new.
   std::uint16_t number_of(const std::optional<std::string>& name);
 
   std::int64_t version_ = 0;
-  std::vector<std::int64_t> seqs_;                           // per row, ascending
-  std::vector<std::uint32_t> sizes_;                         // tokens per row
-  std::vector<Columns> columns_;                             // per row
-  std::unordered_map<std::string, std::uint16_t> names_;     // keys and types, as stored; from 1
-  std::unordered_map<std::string, std::int64_t> pack_seqs_;  // by pack id
+  std::vector<std::int64_t> seqs_;                                         // per row, ascending
+  std::vector<std::uint32_t> sizes_;                                       // tokens per row
+  std::vector<Columns> columns_;                                           // per row
+  std::unordered_map<std::string, std::uint16_t> names_;                   // keys and types, as stored; from 1
+  std::unordered_map<std::string, std::int64_t> pack_seqs_;                // by pack id
+  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> tag_rows_;  // by tag id, ascending
   std::int64_t total_tokens_ = 0;
   std::vector<std::string> terms_;   // sorted
   std::vector<std::size_t> starts_;  // per term, its first posting; one more at the end

@@ -267,10 +267,6 @@ std::vector<std::int64_t> ranked_text_matches(Database& db, const SampleFilter& 
                                               const CatalogueIndex* catalogue_index, std::int64_t window,
                                               std::int64_t& total) {
   if (auto ranked = catalogue_index ? catalogue_index->rank(db, filter) : std::nullopt) {
-    if (!filter.tag_ids.empty()) {
-      const auto tagged = tagged_samples(db, filter.tag_ids);
-      std::erase_if(*ranked, [&](const RankedSample& r) { return !tagged.holds(r.seq); });
-    }
     return best_text_matches(std::move(*ranked), window, total);
   }
   auto kept = kept_samples(db, filter);
@@ -318,10 +314,9 @@ SampleMatches match_samples(Database& db, const SampleFilter& filter, std::int64
   std::vector<std::int64_t> seqs;
   if (!filter.words.empty()) {
     seqs = ranked_text_matches(db, filter, catalogue_index, window, matches.total);
-  } else if (catalogue_index && filters_columns(filter)) {
-    // Columns read in memory: SQL would read the row of every sample it counts.
-    const auto tagged = filter.tag_ids.empty() ? std::nullopt : std::optional(tagged_samples(db, filter.tag_ids).all());
-    seqs = catalogue_index->newest(filter, tagged ? &*tagged : nullptr, window, matches.total);
+  } else if (catalogue_index && (filters_columns(filter) || !filter.tag_ids.empty())) {
+    // Read in memory: SQL would read the row of every sample it counts.
+    seqs = catalogue_index->newest(filter, window, matches.total);
   } else if (const auto kept = filter.tag_ids.empty() ? std::nullopt : kept_samples(db, filter)) {
     seqs = newest_kept(*kept, window, matches.total);
   } else {
