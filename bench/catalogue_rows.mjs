@@ -1,7 +1,7 @@
 // Renders a search of 1,000 and of 10,000 sample rows with waveforms in Chromium and measures the time until the rows are in the
 // page, frame times while scrolling them and the page's JS heap, beside a plain HTML list of the same rows as the reference.
 // Usage: node bench/catalogue_rows.mjs   (after scripts/build.sh; BENCH_ROWS=N runs one size only,
-// VANTIX_BENCH_SMALL=1 a quick run of 200 rows)
+// VANTIX_BENCH_SMALL=1 a quick run of 200 rows, BENCH_LOADS=N the loads each page-load figure is the median of)
 import { spawn } from 'node:child_process'
 import fs from 'node:fs'
 import net from 'node:net'
@@ -89,12 +89,17 @@ async function heapMiB(page) {
 
 const seen = async (handle) => (await handle).jsonValue()
 
-async function measure(ROWS) {
-  const list = samples(ROWS)
+// Each page-load figure is the median of this many loads: one load swings by half either way.
+const LOADS = Number(process.env.BENCH_LOADS ?? 5)
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]
+const spread = (xs) => `median ${median(xs).toFixed(0)} ms of ${xs.length} loads (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
+
+// Opens the search in a fresh page with every row of `body` as its answer; times from the answer's arrival
+// until the list holds every row, and until the rows in view have their waveforms.
+async function loadApp(body, ROWS) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
   page.on('crash', () => console.error('the page crashed'))
   page.on('console', (m) => m.type() === 'error' && console.error('page:', m.text()))
-  const body = JSON.stringify({ items: list, page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
   await page.route('**/api/v1/**', async (route) => {
     const u = new URL(route.request().url())
     if (u.pathname === '/api/v1/samples') return route.fulfill({ contentType: 'application/json', body })
@@ -132,15 +137,14 @@ async function measure(ROWS) {
       { timeout: 300_000, polling: 50 },
     ),
   )
-  const appScroll = await scrollFrames(page, MAIN_SCROLL, ROWS)
-  const appFrames = stats(appScroll.frames)
-  const appHeap = await heapMiB(page)
-  const appRowsDrawn = await page.evaluate(() => document.querySelectorAll('[data-asset-item]').length)
+  return { page, rowsMs: rowsAt - answeredAt, wavesMs: wavesAt - answeredAt }
+}
 
-  // Reference: the same rows as plain HTML, no framework and no waveforms.
+// Reference: the same rows as plain HTML, no framework and no waveforms.
+async function loadPlain(list) {
   const plain = await browser.newPage({ viewport: { width: 1280, height: 900 } })
   await plain.setContent('<div id="list" style="height:100vh;overflow:auto;font:14px sans-serif;background:#09090b;color:#fafafa"></div>')
-  const plainRender = await plain.evaluate((rows) => {
+  const ms = await plain.evaluate((rows) => {
     const t0 = performance.now()
     document.getElementById('list').innerHTML = rows
       .map((s) => `<div style="display:flex;gap:12px;padding:8px;border-bottom:1px solid #27272a"><b>${s.title}</b><span>${s.sample_pack.title}</span><span>${s.bpm} BPM</span><span>${s.key}</span></div>`)
@@ -148,16 +152,42 @@ async function measure(ROWS) {
     document.body.offsetHeight
     return new Promise((r) => requestAnimationFrame(() => r(performance.now() - t0)))
   }, list)
+  return { plain, ms }
+}
+
+async function measure(ROWS) {
+  const list = samples(ROWS)
+  const body = JSON.stringify({ items: list, page: 1, total: ROWS, total_pages: 1, suggested_tags: [] })
+  // Every load but the last is closed; the last one's page is scrolled and weighed.
+  const appLoads = []
+  const plainLoads = []
+  for (let i = 0; i < LOADS; i++) {
+    if (appLoads.length) await appLoads.at(-1).page.close()
+    appLoads.push(await loadApp(body, ROWS))
+    if (plainLoads.length) await plainLoads.at(-1).plain.close()
+    plainLoads.push(await loadPlain(list))
+  }
+  const { page } = appLoads.at(-1)
+  const { plain } = plainLoads.at(-1)
+  const rowsTimes = appLoads.map((l) => l.rowsMs)
+  const wavesTimes = appLoads.map((l) => l.wavesMs)
+  const plainTimes = plainLoads.map((l) => l.ms)
+
+  const appScroll = await scrollFrames(page, MAIN_SCROLL, ROWS)
+  const appFrames = stats(appScroll.frames)
+  const appHeap = await heapMiB(page)
+  const appRowsDrawn = await page.evaluate(() => document.querySelectorAll('[data-asset-item]').length)
   const plainScroll = await scrollFrames(plain, '#list', ROWS)
   const plainFrames = stats(plainScroll.frames)
   const plainHeap = await heapMiB(plain)
-  const rowsMs = rowsAt - answeredAt
+  const rowsMs = median(rowsTimes)
+  const plainRender = median(plainTimes)
 
   const rows = `${ROWS} rows:`
   console.log(`catalogue rows benchmark (${ROWS} rows, ${PEAKS} peaks each, Chromium headless)`)
-  console.log(`${rows} app, answer to every row in the page (${appRowsDrawn} drawn) ${rowsMs.toFixed(0)} ms`)
-  console.log(`${rows} app, answer to the waveforms of the rows in view ${(wavesAt - answeredAt).toFixed(0)} ms`)
-  console.log(`${rows} plain HTML list, rendered ${plainRender.toFixed(0)} ms`)
+  console.log(`${rows} app, answer to every row in the page (${appRowsDrawn} drawn) ${spread(rowsTimes)}`)
+  console.log(`${rows} app, answer to the waveforms of the rows in view ${spread(wavesTimes)}`)
+  console.log(`${rows} plain HTML list, rendered ${spread(plainTimes)}`)
   console.log(`${rows} app, scrolling frame ${fmt(appFrames)}, ${appScroll.rowsPerFrame.toFixed(1)} rows a frame`)
   console.log(`${rows} plain HTML list, scrolling frame ${fmt(plainFrames)}, ${plainScroll.rowsPerFrame.toFixed(1)} rows a frame`)
   console.log(`ratio ${rows} rows in the page ${(rowsMs / plainRender).toFixed(2)} (target ≤ 2)`)
