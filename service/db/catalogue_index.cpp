@@ -125,13 +125,14 @@ std::uint16_t CatalogueIndex::number_of(const std::optional<std::string>& name) 
 
 // As the SQL filters: a sample without a tempo or key fails any test of it.
 bool CatalogueIndex::Wanted::keeps(const Columns& row) const {
-  return (!published_only || row.published) && (!bpm_min || (row.bpm && *row.bpm >= *bpm_min)) &&
-         (!bpm_max || (row.bpm && *row.bpm <= *bpm_max)) && (!key || row.key == *key) &&
+  return (filter.include_unpublished || row.published) &&
+         (!filter.bpm_min || (row.bpm && *row.bpm >= *filter.bpm_min)) &&
+         (!filter.bpm_max || (row.bpm && *row.bpm <= *filter.bpm_max)) && (!key || row.key == *key) &&
          (!sample_type || row.sample_type == *sample_type) && (!pack_seq || row.pack_seq == *pack_seq);
 }
 
 std::optional<CatalogueIndex::Wanted> CatalogueIndex::wanted(const SampleFilter& filter) const {
-  Wanted wanted{.bpm_min = filter.bpm_min, .bpm_max = filter.bpm_max, .published_only = !filter.include_unpublished};
+  Wanted wanted{.filter = filter};
   const auto number = [this](const std::string& name) -> std::optional<std::uint16_t> {
     const auto found = names_.find(name);
     return found == names_.end() ? std::nullopt : std::optional(found->second);

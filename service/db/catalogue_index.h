@@ -58,14 +58,13 @@ class CatalogueIndex final {
   };
   // The rows holding one query word, ascending, with how often each does.
   std::vector<Posting> rows_holding(const std::string& prefix) const;
-  // A filter's columns in the terms of Columns; null when no row can match.
+  // A filter with the names it asks for turned into the numbers Columns hold;
+  // null when no row can match.
   struct Wanted {
-    std::optional<double> bpm_min;
-    std::optional<double> bpm_max;
+    const SampleFilter& filter;
     std::optional<std::uint16_t> key;
     std::optional<std::uint16_t> sample_type;
     std::optional<std::int64_t> pack_seq;
-    bool published_only = true;
 
     bool keeps(const Columns& row) const;
   };
