@@ -89,6 +89,34 @@ async function heapMiB(page) {
 
 const seen = async (handle) => (await handle).jsonValue()
 
+// Runs in the page before its own scripts. The list holds every row once it reports them all (a virtual
+// list draws only those near the view) or draws them all; waveforms are drawn for the rows in view.
+function watchRows({ rows, areaSelector }) {
+  const marks = (window.__benchRows = {})
+  const frameStart = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())))
+  const allRows = () =>
+    document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count') === String(rows) || document.querySelectorAll('[data-asset-item]').length === rows
+  const wavesInView = () => {
+    const area = document.querySelector(areaSelector)?.getBoundingClientRect()
+    if (!area) return false
+    const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
+      const r = w.getBoundingClientRect()
+      return r.bottom > area.top && r.top < area.bottom
+    })
+    return inView.length > 0 && inView.every((w) => w.querySelector('svg'))
+  }
+  const seenRows = new MutationObserver(async () => {
+    if (!allRows()) return
+    seenRows.disconnect()
+    marks.rowsAt = await frameStart()
+    for (;;) {
+      if (wavesInView()) return void (marks.wavesAt = performance.now())
+      await frameStart()
+    }
+  })
+  seenRows.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-count'] })
+}
+
 // Each page-load figure is the median of this many loads: one load swings by half either way.
 const LOADS = Number(process.env.BENCH_LOADS ?? 5)
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]
@@ -107,35 +135,15 @@ async function loadApp(body, ROWS) {
     return route.fulfill({ status: 404, contentType: 'application/json', body: '{"detail":"Not found"}' })
   })
 
+  // The page itself notes when the list holds every row and when the rows in view have their waveforms,
+  // at the start of the first frame after each: a predicate polled from here is installed only once
+  // the automation's evaluation gets through the page's busy tasks, and read the rows 30–90 ms late.
+  await page.addInitScript(watchRows, { rows: ROWS, areaSelector: MAIN_SCROLL })
   await page.goto(`${origin}/search?q=bench`)
-  // The list holds every row once it reports them all (a virtual list draws only those near the view) or draws them all.
-  // Each wait answers the page's own time when it saw the state, not the time a later round trip reads.
-  const rowsAt = await seen(
-    page.waitForFunction(
-      (n) => (document.querySelector('[data-testid="asset-list"]')?.getAttribute('data-count') === String(n) || document.querySelectorAll('[data-asset-item]').length === n) && performance.now(),
-      ROWS,
-      { timeout: 300_000 },
-    ),
-  )
+  const { rowsAt, wavesAt } = await seen(page.waitForFunction(() => window.__benchRows?.wavesAt && window.__benchRows, undefined, { timeout: 300_000 }))
   // Timed from the moment the list's answer had fully arrived in the page.
   const answeredAt = await page.evaluate(
     () => performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/samples')?.responseEnd ?? 0,
-  )
-  // Waveforms are drawn for the rows in view; the rest come as they scroll in.
-  const wavesAt = await seen(
-    page.waitForFunction(
-      (areaSelector) => {
-        const area = document.querySelector(areaSelector)?.getBoundingClientRect()
-        if (!area) return false
-        const inView = [...document.querySelectorAll('[data-testid="waveform"]')].filter((w) => {
-          const r = w.getBoundingClientRect()
-          return r.bottom > area.top && r.top < area.bottom
-        })
-        return inView.length > 0 && inView.every((w) => w.querySelector('svg')) && performance.now()
-      },
-      MAIN_SCROLL,
-      { timeout: 300_000, polling: 50 },
-    ),
   )
   return { page, rowsMs: rowsAt - answeredAt, wavesMs: wavesAt - answeredAt }
 }
