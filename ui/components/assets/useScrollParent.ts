@@ -14,8 +14,9 @@ function scrollableAncestor(el: HTMLElement): HTMLElement | null {
 
 /**
  * The element whose scrolling moves `target`: the scroll area it sits in, else its nearest
- * scrolling ancestor, else the document. The layout's scroll area sets itself up lazily, so
- * until it has, the nearest ancestor stands in and the area is looked for again.
+ * scrolling ancestor, else the document. The layout's scroll area sets itself up once it has
+ * mounted, after what it holds, so until it has, the nearest ancestor stands in and the area is
+ * looked for again.
  */
 export function useScrollParent(target: Ref<HTMLElement | null>) {
   const parent = shallowRef<HTMLElement | null>(null)
