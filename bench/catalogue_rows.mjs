@@ -108,6 +108,8 @@ function watchRows({ rows, areaSelector }) {
   const seenRows = new MutationObserver(async () => {
     if (!allRows()) return
     seenRows.disconnect()
+    // Laid out, as the plain list is before its frame; the page's own code usually has done so already.
+    void document.body.offsetHeight
     marks.rowsAt = await frameStart()
     for (;;) {
       if (wavesInView()) return void (marks.wavesAt = performance.now())
