@@ -50,9 +50,11 @@ interface Point {
   renderer: { shared: number; anonymous: number }
 }
 
-// What the script in the page reports: cycles done, and why it stopped if it did.
+// What the script in the page reports: cycles and downloads done, and why it stopped if it did.
 interface Soak {
   cycles: number
+  // Samples whose download the cycle started.
+  downloads: number
   error: string | null
   stop: boolean
   stopped: boolean
@@ -71,7 +73,7 @@ const row = (p: Point) =>
 // error on `window.__soak`. Rows are clicked, and pages changed through the UI's router as its links do.
 function useInPage([kinds, searches, rows, covers]: [string[], string[], string, string]) {
   const doing = new Set(kinds)
-  const soak: Soak = { cycles: 0, error: null, stop: false, stopped: false }
+  const soak: Soak = { cycles: 0, downloads: 0, error: null, stop: false, stopped: false }
   ;(window as unknown as { __soak: Soak }).__soak = soak
   const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
   const until = async (what: string, holds: () => unknown) => {
@@ -97,6 +99,7 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
   }).observe({ type: 'resource' })
   let onSearchPage = false
   let played = false
+  const tried = new Set<string>()
   void (async () => {
     try {
       for (let cycle = 0; !soak.stop; cycle++) {
@@ -127,7 +130,18 @@ function useInPage([kinds, searches, rows, covers]: [string[], string[], string,
           })
           played = true
         }
-        if (doing.has('download')) document.querySelector<HTMLElement>('[data-testid="download-button"]')?.click()
+        if (doing.has('download')) {
+          // Each sample once, as a user would: a refused one (a gated pack's) fails again at every
+          // try, and the queue keeps every try, so a cycle that clicked it again measured the queue.
+          for (const button of document.querySelectorAll<HTMLElement>('[data-testid="download-button"]')) {
+            const sample = button.closest(rows)?.querySelector('[data-testid="asset-title"]')?.getAttribute('href')
+            if (!sample || tried.has(sample)) continue
+            tried.add(sample)
+            button.click()
+            soak.downloads++
+            break
+          }
+        }
         if (doing.has('navigate')) {
           await go('/packs')
           await until('the packs', () => document.querySelector('[data-testid="pack-card"]'))
@@ -218,7 +232,7 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     // performance.memory is rounded into coarse buckets and cached for minutes; this is exact.
     const jsHeap = (await devtools.send('Runtime.getHeapUsage')).usedSize / 2 ** 20
     const dom = await devtools.send('Memory.getDOMCounters')
-    console.log(`desktop soak: ${minutes} min, ${soak.cycles} cycles of ${[...activities].join(', ')}; at the end the page's JS heap ${jsHeap.toFixed(1)} MiB, DOM nodes/documents/listeners ${dom.nodes}/${dom.documents}/${dom.jsEventListeners}`)
+    console.log(`desktop soak: ${minutes} min, ${soak.cycles} cycles of ${[...activities].join(', ')}, ${soak.downloads} downloads; at the end the page's JS heap ${jsHeap.toFixed(1)} MiB, DOM nodes/documents/listeners ${dom.nodes}/${dom.documents}/${dom.jsEventListeners}`)
     expect(soak.error).toBeNull()
     // What the engine holds, told from what it has not yet collected: a full collection and the
     // cache purges of critical memory pressure, read with nothing attached once the tree's memory stops falling.
