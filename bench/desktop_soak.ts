@@ -4,8 +4,9 @@
 // (other engine instances on the machine share its libraries and lower its plain PSS). Prints each reading as it is taken (a
 // soak cut short keeps its curve so far), then the curve and the growth of the last third's median
 // PSS over the first third's, the reading before any use left out, the reference being the tree
-// itself at the start. Last, the page's JS heap and DOM counters, and one reading after a full
-// collection and a critical memory-pressure signal: what the engine holds rather than has yet to collect.
+// itself at the start. Last, the page's JS heap and DOM counters, one reading after a full
+// collection and one after a critical memory-pressure signal too: what the engine holds rather than
+// has yet to collect or keeps in caches.
 //
 // A script inside the page does the using, and nothing is attached to the window while it runs:
 // an automation's DevTools connection keeps the bodies of the page's responses in the page's
@@ -168,6 +169,7 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   })
   const curve: Point[] = []
   let collected: Point | null = null
+  let purged: Point | null = null
   let { browser, page } = desktop
   try {
     await page.waitForLoadState('domcontentloaded')
@@ -234,14 +236,19 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
     const dom = await devtools.send('Memory.getDOMCounters')
     console.log(`desktop soak: ${minutes} min, ${soak.cycles} cycles of ${[...activities].join(', ')}, ${soak.downloads} downloads; at the end the page's JS heap ${jsHeap.toFixed(1)} MiB, DOM nodes/documents/listeners ${dom.nodes}/${dom.documents}/${dom.jsEventListeners}`)
     expect(soak.error).toBeNull()
-    // What the engine holds, told from what it has not yet collected: a full collection and the
-    // cache purges of critical memory pressure, read with nothing attached once the tree's memory stops falling.
+    // What the engine holds, told from what it has not yet collected: a full collection, then the
+    // cache purges of critical memory pressure, each read with nothing attached once the tree's memory stops falling.
     await devtools.send('HeapProfiler.collectGarbage')
-    await devtools.send('Memory.simulatePressureNotification', { level: 'critical' })
     await browser.close()
     await settled()
     collected = read()
     show('soak reading after collection', collected)
+    ;({ browser, page } = await attachWindow(desktop.endpoint))
+    await (await page.context().newCDPSession(page)).send('Memory.simulatePressureNotification', { level: 'critical' })
+    await browser.close()
+    await settled()
+    purged = read()
+    show('soak reading after memory pressure', purged)
   } finally {
     await browser.close().catch(() => undefined)
     await desktop.stop()
@@ -263,5 +270,7 @@ it(`uses the desktop window for ${minutes} min and reads its memory`, async () =
   console.log(`soak ${what} first third median ${first.toFixed(0)} MiB`)
   console.log(`soak ${what} last third median ${last.toFixed(0)} MiB`)
   console.log(`ratio ${(last / first).toFixed(3)} (growth ${(((last - first) / first) * 100).toFixed(1)} %)`)
-  if (collected) console.log(`soak ${what} after collection ${judged(collected).toFixed(0)} MiB (renderer shm/anon ${collected.renderer.shared.toFixed(0)}/${collected.renderer.anonymous.toFixed(0)} MiB)`)
+  const split = (p: Point) => `(renderer shm/anon ${p.renderer.shared.toFixed(0)}/${p.renderer.anonymous.toFixed(0)} MiB)`
+  if (collected) console.log(`soak ${what} after collection ${judged(collected).toFixed(0)} MiB ${split(collected)}`)
+  if (purged) console.log(`soak ${what} after memory pressure too ${judged(purged).toFixed(0)} MiB ${split(purged)}`)
 })
