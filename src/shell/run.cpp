@@ -16,6 +16,7 @@
 #include "shell/app/app_context.h"
 #include "shell/app/app_folders.h"
 #include "shell/desktop_shell.h"
+#include "shell/platform/allocator.h"
 #include "shell/platform/relaunch.h"
 #include "shell/platform/system_names.h"
 #include "shell/site/scheme_handler.h"
@@ -128,6 +129,7 @@ ShellEnd run_shell() {
 }  // namespace
 
 void run() {
+  shell::platform::limit_allocator_arenas();
   start_newer_user_copy();
   // The shell's objects, the web engine among them, are gone before the process ends
   // with a status or starts its successor.
