@@ -122,6 +122,8 @@ ShellEnd run_shell() {
     return {.status = kContextFailureStatus, .relaunch = std::nullopt};
   }
   shell::DesktopShell shell(std::move(*context));
+  // The engine started its zygote with the shell's first page; its page processes fork from it.
+  shell::platform::keep_arena_limit_to_engine();
   const int status = QApplication::exec();
   return {.status = status, .relaunch = shell.relaunch_target()};
 }

@@ -9,7 +9,8 @@ namespace vantix::shell::platform {
 
 namespace {
 constexpr int kArenas = 2;
-}
+bool limit_in_environment = false;
+}  // namespace
 
 // glibc gives threads that allocate at the same moment arenas of their own, up to eight per
 // core, and hands back little of an arena once it is freed in the middle. The web engine's
@@ -20,6 +21,12 @@ void limit_allocator_arenas() {
   if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) return;
   mallopt(M_ARENA_MAX, kArenas);
   qputenv("MALLOC_ARENA_MAX", QByteArray::number(kArenas));
+  limit_in_environment = true;
+}
+
+void keep_arena_limit_to_engine() {
+  if (limit_in_environment) qunsetenv("MALLOC_ARENA_MAX");
+  limit_in_environment = false;
 }
 
 }  // namespace vantix::shell::platform
