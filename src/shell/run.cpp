@@ -131,8 +131,9 @@ ShellEnd run_shell() {
 }  // namespace
 
 void run() {
-  shell::platform::limit_allocator_arenas();
+  // After the hand-over, so a newer copy started instead gets the user's environment as it was.
   start_newer_user_copy();
+  shell::platform::limit_allocator_arenas();
   // The shell's objects, the web engine among them, are gone before the process ends
   // with a status or starts its successor.
   const auto end = run_shell();
