@@ -101,14 +101,18 @@ ShellEnd run_shell() {
   // with the usual growth was seldom collected while the window was in use (the page's process
   // grew some 2 MiB a search). No second, unsandboxed zygote: the engine's network and audio
   // run in this process, so it would only wait (some 8 MiB of the tree); the page's own zygote
-  // and its sandbox stay.
+  // and its sandbox stay. No Navigation API: this engine keeps an entry object with its saved
+  // state for every same-page history change and never lets go of one while the page lives, and
+  // the single-page UI makes one at each change of page (some 3 KiB each, tens of MiB over an hour's
+  // scripted use); the UI's router keeps its history through the History API.
   char name[] = "vantix";
   char engine_args[] = "--webEngineArgs";
   char in_process_audio[] = "--disable-features=AudioServiceOutOfProcess";
   char compact_script_heap[] = "--js-flags=--optimize-for-size";
   char one_zygote[] = "--no-unsandboxed-zygote";
-  char* argv[] = {name, engine_args, in_process_audio, compact_script_heap, one_zygote, nullptr};
-  int argc = 5;
+  char no_navigation_api[] = "--disable-blink-features=NavigationApi";
+  char* argv[] = {name, engine_args, in_process_audio, compact_script_heap, one_zygote, no_navigation_api, nullptr};
+  int argc = 6;
   QApplication app(argc, argv);
   QApplication::setApplicationName(shell::kProductName);
   QApplication::setApplicationVersion(shell::kAppVersion);
